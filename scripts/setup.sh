@@ -1,0 +1,37 @@
+# Sourced by run.sh and test.sh: installs what is missing, then configures and builds.
+# Works on a fresh Debian 12 with nothing but bash and apt; quick when all is there.
+
+RAVELIN_PACKAGES=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  fonts-dejavu-core
+)
+
+ravelin_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "${RAVELIN_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >/dev/null
+}
+
+# ravelin_build BUILD_DIR [cmake options...]
+ravelin_build() {
+  local dir=$1
+  shift
+  cmake -S "$RAVELIN_ROOT" -B "$dir" "$@" >/dev/null &&
+    cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,94 @@
+#include "convert/conversion_run.h"
+
+#include <cerrno>
+
+#include "convert/rules.h"
+#include "platform/directory_search.h"
+#include "textio/errors.h"
+#include "textio/log_file.h"
+
+namespace ravelin {
+namespace {
+
+// A backslash is a folder separator in every path built here. Linux allows one in a name,
+// where it would lead the path elsewhere: such a name is never read or written through.
+const std::string& RefuseSeparators(const std::string& name) {
+  if (name.find('\\') != std::string::npos) {
+    throw EInOutError({platform::FailureKind::kInvalidFilename, EINVAL});
+  }
+  return name;
+}
+
+void ReadSource(ConversionControls& controls, const std::string& path) {
+  TLogFile source(path);
+  source.OpenToRead();
+  LineList& lines = controls.SourceLines();
+  lines.Clear();
+  controls.ConvertedLines().Clear();
+  lines.Reserve(static_cast<std::size_t>(source.SizeHint()));
+  while (!source.AtEnd()) {
+    lines.AppendWith([&source](std::string& bytes) { source.ReadNextLineInto(bytes); });
+  }
+  source.CloseLog();
+}
+
+void ConvertFile(ConversionControls& controls, int number) {
+  ReadSource(controls, controls.SourceFolder() + RefuseSeparators(controls.FileAt(number)));
+  TLogFile output(controls.DestinationFolder() +
+                  OutputName(RefuseSeparators(controls.FileAt(number))));
+  output.OpenToWrite();
+  ConvertLines(controls.SourceLines(), controls.ConvertedLines(), output);
+  output.CloseLog();
+}
+
+void ShowFinished(ConversionControls& controls, int finished) {
+  controls.SetConvertedCaption(std::to_string(finished));
+  controls.SetProgressPosition(finished);
+  controls.ProcessPendingEvents();
+}
+
+}  // namespace
+
+std::string NormalizeFolder(std::string folder) {
+  if (folder.empty() || folder.back() != '\\') {
+    folder.push_back('\\');
+  }
+  return folder;
+}
+
+std::string OutputName(const std::string& history_name) {
+  return history_name.size() > kHistoryPrefix.size() ? history_name.substr(kHistoryPrefix.size())
+                                                     : std::string();
+}
+
+void Listing(ConversionControls& controls) {
+  controls.ClearFileList();
+  // A field that already ends with a backslash is left alone, not rewritten.
+  if (std::string source = controls.SourceFolder(); NormalizeFolder(source) != source) {
+    controls.SetSourceFolder(NormalizeFolder(source));
+  }
+  if (std::string destination = controls.DestinationFolder();
+      NormalizeFolder(destination) != destination) {
+    controls.SetDestinationFolder(NormalizeFolder(destination));
+  }
+  for (const std::string& name :
+       platform::FindMatching(controls.SourceFolder() + std::string(kHistoryPattern))) {
+    controls.AppendFile(name);
+  }
+  controls.SetFoundCaption(std::to_string(controls.FileCount()));
+}
+
+void ConversionRun(ConversionControls& controls) {
+  Listing(controls);
+  controls.SetConvertedCaption("0");
+  const int count = controls.FileCount();
+  controls.SetProgressMaximum(count);
+  controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file
+  for (int number = 0; number < count; ++number) {
+    ConvertFile(controls, number);
+    ShowFinished(controls, number + 1);
+  }
+  ShowFinished(controls, count);
+}
+
+}  // namespace ravelin

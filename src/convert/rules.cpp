@@ -1,0 +1,90 @@
+#include "convert/rules.h"
+
+#include <algorithm>
+
+namespace ravelin {
+namespace {
+
+constexpr int kLeadingLines = 5;
+
+bool IsMarker(std::string_view line) {
+  return line == kDiChatRightMarker || line == kDiChatLeftMarker;
+}
+
+}  // namespace
+
+std::string LastChars(std::string_view text, std::uint16_t n) {
+  auto length = static_cast<std::int64_t>(text.size());
+  std::int64_t start = std::max<std::int64_t>(length - n + 1, 1);
+  std::int64_t count = std::min<std::int64_t>(n, length - start + 1);
+  return std::string(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+}
+
+void DeleteChars(std::string& text, std::int64_t p, std::int64_t c) {
+  auto length = static_cast<std::int64_t>(text.size());
+  if (length == 0 || p < 1 || p > length || c <= 0) {
+    return;
+  }
+  text.erase(static_cast<std::size_t>(p - 1),
+             static_cast<std::size_t>(std::min(c, length - p + 1)));
+}
+
+void RewriteHeaderLine(std::string_view line, std::string& out) {
+  std::string& t = out;
+  t.assign(line);
+  auto length = [&t] { return static_cast<std::int64_t>(t.size()); };
+  R r;
+  DeleteChars(t, 1, 1);
+  DeleteChars(t, length() - 1, 2);
+  r.time = LastChars(t, 8);
+  DeleteChars(t, length() - 8, 9);
+  r.year = LastChars(t, 4);
+  DeleteChars(t, length() - 4, 5);
+  r.month = LastChars(t, 2);
+  DeleteChars(t, length() - 2, 3);
+  r.day = LastChars(t, 2);
+  DeleteChars(t, length() - 3, 4);
+  t.append(" (").append(r.time).append(" ").append(r.day).append("/").append(r.month);
+  t.append("/").append(r.year).append(")");
+}
+
+std::string RewriteHeaderLine(std::string_view line) {
+  std::string out;
+  RewriteHeaderLine(line, out);
+  return out;
+}
+
+std::string_view ConvertLine(std::string_view line, std::optional<std::string_view> previous,
+                             std::string& scratch) {
+  if (previous && IsMarker(*previous)) {
+    RewriteHeaderLine(line, scratch);
+    return scratch;
+  }
+  if (line == kDiChatRightMarker) {
+    return kQipRightMarker;
+  }
+  if (line == kDiChatLeftMarker) {
+    return kQipLeftMarker;
+  }
+  return line;
+}
+
+void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& writer) {
+  for (int i = 0; i < kLeadingLines; ++i) {
+    source.RemoveFirst();
+  }
+  const std::size_t count = source.Count();
+  std::string scratch;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::optional<std::string_view> previous;
+    if (i > 0) {
+      previous = source[i - 1];
+    }
+    std::string_view result = ConvertLine(source[i], previous, scratch);
+    converted.Append(result);
+    writer.WriteNextLine(result);
+  }
+}
+
+}  // namespace ravelin

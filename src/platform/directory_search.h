@@ -1,0 +1,23 @@
+// Directory search by wildcard pattern, as the conversion lists its history files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelin::platform {
+
+// True when `name` matches `pattern` as a whole. Only '*' (any run, none included) and '?' (any
+// one byte) are wildcards; every other byte, brackets included, stands for itself, ASCII letters
+// regardless of case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The order in which NTFS lists a folder: by ASCII upper-cased bytes, ties by the raw bytes.
+bool ListingOrderLess(std::string_view a, std::string_view b);
+
+// The names of the entries of a folder that match the name part of `pattern` (the part after
+// its last separator, a backslash or a slash), in listing order. Every kind of entry counts:
+// hidden, read-only, folders. A folder that is missing or cannot be read gives no names.
+std::vector<std::string> FindMatching(std::string_view pattern);
+
+}  // namespace ravelin::platform

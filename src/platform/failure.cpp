@@ -1,0 +1,40 @@
+#include "platform/failure.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace ravelin::platform {
+
+Failure FailureFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return {FailureKind::kFileNotFound, err};
+    case ENOTDIR:
+      return {FailureKind::kInvalidFilename, err};
+    case EMFILE:
+    case ENFILE:
+      return {FailureKind::kTooManyOpenFiles, err};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return {FailureKind::kAccessDenied, err};
+    default:
+      return {FailureKind::kOther, err};
+  }
+}
+
+Failure FailureForMissing(const char* native_path) {
+  std::string parent = FolderOf(native_path);
+  struct stat st {};
+  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return {FailureKind::kFileNotFound, ENOENT};
+  }
+  return {FailureKind::kInvalidFilename, ENOENT};
+}
+
+}  // namespace ravelin::platform

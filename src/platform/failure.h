@@ -1,0 +1,32 @@
+// Failure codes of the operating system, sorted by meaning.
+#pragma once
+
+#include <optional>
+
+namespace ravelin::platform {
+
+// The four failures that have a text of their own; every other one is shown with its number.
+enum class FailureKind {
+  kFileNotFound,      // the folder exists, the file does not
+  kInvalidFilename,   // the folder of the path does not exist
+  kTooManyOpenFiles,  // no file handles left
+  kAccessDenied,      // refused, or not a file that can be opened as one
+  kOther,             // anything else: shown as "I/O error <code>"
+};
+
+struct Failure {
+  FailureKind kind;
+  int code;  // the platform's own number (errno here)
+};
+
+// What a platform call returns: nothing on success, the failure otherwise.
+using Outcome = std::optional<Failure>;
+
+// Sorts an errno value by meaning. ENOENT is taken as a missing file; callers that know the
+// path use FailureForMissing to tell a missing file from a missing folder.
+Failure FailureFromErrno(int err);
+
+// ENOENT for `native_path`: "File not found" when its folder exists, "Invalid filename" when not.
+Failure FailureForMissing(const char* native_path);
+
+}  // namespace ravelin::platform

@@ -1,0 +1,17 @@
+// Paths as bytes: a backslash separates folders, nothing else is interpreted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ravelin::platform {
+
+// The path as the operating system takes it: every backslash becomes the native separator and
+// nothing else is touched.
+std::string NativePath(std::string_view path);
+
+// The folder part of a native path ("." when it has none, "/" for the root) and its last part.
+std::string FolderOf(std::string_view native);
+std::string_view NameOf(std::string_view native);
+
+}  // namespace ravelin::platform

@@ -1,0 +1,179 @@
+#include "textio/log_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/errors.h"
+
+namespace ravelin {
+namespace {
+
+// Large enough that a platform call per block costs next to nothing.
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kLf = 10;
+constexpr char kCr = 13;
+constexpr char kEndOfFile = 26;  // Ctrl-Z
+
+}  // namespace
+
+TLogFile::TLogFile(std::string path) : path_(std::move(path)) {}
+
+TLogFile::~TLogFile() {
+  Release();
+}
+
+void TLogFile::Release() {
+  platform::CloseReading(file_);
+  platform::AbortReplacement(output_);
+  mode_ = Mode::kClosed;
+  pos_ = end_ = 0;
+}
+
+void TLogFile::Fail(const platform::Failure& failure) {
+  Release();
+  throw EInOutError(failure);
+}
+
+void TLogFile::OpenToRead() {
+  Release();
+  if (auto failure = platform::OpenForReading(path_, file_, size_hint_)) {
+    Fail(*failure);
+  }
+  if (!buffer_) {
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+  }
+  mode_ = Mode::kReading;
+  input_over_ = false;
+}
+
+bool TLogFile::Fill() {
+  pos_ = end_ = 0;
+  if (input_over_) {
+    return false;
+  }
+  std::size_t got = 0;
+  if (auto failure = platform::ReadSome(file_, buffer_.get(), kBufferSize, got)) {
+    Fail(*failure);
+  }
+  end_ = got;
+  if (got == 0) {
+    input_over_ = true;
+  }
+  return got > 0;
+}
+
+bool TLogFile::AtEnd() {
+  if (mode_ != Mode::kReading) {
+    return true;
+  }
+  if (pos_ == end_ && !Fill()) {
+    return true;
+  }
+  if (buffer_[pos_] == kEndOfFile) {
+    input_over_ = true;
+    return true;
+  }
+  return false;
+}
+
+std::string TLogFile::ReadNextLine() {
+  std::string line;
+  ReadNextLineInto(line);
+  return line;
+}
+
+void TLogFile::ReadNextLineInto(std::string& out) {
+  if (mode_ != Mode::kReading) {
+    return;
+  }
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      return;  // physical end
+    }
+    const char* begin = buffer_.get() + pos_;
+    std::size_t avail = end_ - pos_;
+    const char* lf = static_cast<const char*>(std::memchr(begin, kLf, avail));
+    std::size_t seg = lf ? static_cast<std::size_t>(lf - begin) : avail;
+    const char* cr = static_cast<const char*>(std::memchr(begin, kCr, seg));
+    std::size_t plain = cr ? static_cast<std::size_t>(cr - begin) : seg;
+    const char* eof = static_cast<const char*>(std::memchr(begin, kEndOfFile, plain));
+    if (eof) {
+      // The mark ends the line and stays unconsumed, so that AtEnd answers true.
+      out.append(begin, static_cast<std::size_t>(eof - begin));
+      pos_ += static_cast<std::size_t>(eof - begin);
+      input_over_ = true;
+      return;
+    }
+    out.append(begin, plain);
+    pos_ += plain;
+    if (cr) {
+      ++pos_;  // the CR itself never reaches a line
+      if (pos_ == end_ && !Fill()) {
+        return;  // a CR as the last byte of the input
+      }
+      if (buffer_[pos_] == kLf) {
+        ++pos_;
+        return;  // CR LF
+      }
+      continue;  // a lone CR is dropped and the line goes on
+    }
+    if (lf) {
+      ++pos_;
+      return;
+    }
+  }
+}
+
+void TLogFile::OpenToWrite() {
+  Release();
+  if (auto failure = platform::BeginReplacement(path_, output_)) {
+    Fail(*failure);
+  }
+  if (!buffer_) {
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+  }
+  mode_ = Mode::kWriting;
+  pos_ = 0;
+}
+
+void TLogFile::FlushBuffer() {
+  if (pos_ > 0) {
+    if (auto failure = platform::WriteAll(output_.file, buffer_.get(), pos_)) {
+      Fail(*failure);
+    }
+    pos_ = 0;
+  }
+}
+
+void TLogFile::WriteNextLine(std::string_view line) {
+  if (mode_ != Mode::kWriting) {
+    throw EInOutError({platform::FailureKind::kOther, EBADF});
+  }
+  if (line.size() + 2 > kBufferSize - pos_) {
+    FlushBuffer();
+    if (line.size() + 2 > kBufferSize) {
+      if (auto failure = platform::WriteAll(output_.file, line.data(), line.size())) {
+        Fail(*failure);
+      }
+      line = {};
+    }
+  }
+  if (!line.empty()) {
+    std::memcpy(buffer_.get() + pos_, line.data(), line.size());
+    pos_ += line.size();
+  }
+  buffer_[pos_++] = kCr;
+  buffer_[pos_++] = kLf;
+}
+
+void TLogFile::CloseLog() {
+  if (mode_ == Mode::kWriting) {
+    FlushBuffer();
+    if (auto failure = platform::CommitReplacement(output_)) {
+      Fail(*failure);
+    }
+  }
+  Release();
+}
+
+}  // namespace ravelin

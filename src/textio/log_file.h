@@ -1,0 +1,58 @@
+// TLogFile: one history text file, read as lines or written as lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "textio/line_list.h"
+
+namespace ravelin {
+
+// Reading: the input ends at the physical end or before the first Ctrl-Z, whichever comes
+// first; LF or CR LF ends a line; a lone CR is dropped; every other byte passes unchanged.
+// Writing: each line's bytes, then CR LF. The output goes to a temporary file beside the final
+// name and takes that name only in CloseLog, once every byte is written: a failure leaves no
+// partial file and an older file of that name untouched.
+// Every operation completes or raises EInOutError; a failed file is released before it raises.
+class TLogFile final : public LineWriter {
+ public:
+  explicit TLogFile(std::string path);
+  ~TLogFile() override;  // releases an open file; an unfinished output is removed
+  TLogFile(const TLogFile&) = delete;
+  TLogFile& operator=(const TLogFile&) = delete;
+
+  void OpenToRead();
+  bool AtEnd();
+  std::string ReadNextLine();
+  // Appends the next line's bytes to `out`; consumes its line end.
+  void ReadNextLineInto(std::string& out);
+  // The size of the file being read when it was opened: a hint for reserving memory.
+  std::uint64_t SizeHint() const { return size_hint_; }
+
+  void OpenToWrite();
+  void WriteNextLine(std::string_view line) override;
+
+  void CloseLog();
+
+ private:
+  enum class Mode { kClosed, kReading, kWriting };
+  bool Fill();  // reading: refills the buffer; false at the physical end
+  void FlushBuffer();
+  [[noreturn]] void Fail(const platform::Failure& failure);
+  void Release();
+
+  std::string path_;
+  Mode mode_ = Mode::kClosed;
+  platform::FileHandle file_ = platform::kNoFile;
+  platform::Replacement output_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool input_over_ = false;  // the physical end or Ctrl-Z has been reached
+  std::uint64_t size_hint_ = 0;
+};
+
+}  // namespace ravelin

@@ -1,0 +1,209 @@
+#include "convert/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/plain_controls.h"
+#include "textio/errors.h"
+
+namespace ravelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kRight(kDiChatRightMarker);
+const std::string kLeft(kDiChatLeftMarker);
+const std::string kQipRight(kQipRightMarker);
+const std::string kQipLeft(kQipLeftMarker);
+
+class RecordingWriter final : public LineWriter {
+ public:
+  void WriteNextLine(std::string_view line) override {
+    if (fail_at >= 0 && static_cast<int>(written.size()) == fail_at) {
+      throw EInOutError({platform::FailureKind::kOther, 28});
+    }
+    written.emplace_back(line);
+  }
+  Lines written;
+  int fail_at = -1;
+};
+
+// Converts whole files: five leading lines, then `body`.
+Lines Convert(const Lines& body, int leading = 5) {
+  LineList source;
+  for (int i = 0; i < leading; ++i) {
+    source.Append("lead " + std::to_string(i));
+  }
+  for (const std::string& line : body) {
+    source.Append(line);
+  }
+  test::KeptLines converted;
+  RecordingWriter writer;
+  ConvertLines(source, converted, writer);
+  EXPECT_EQ(converted.lines, writer.written);
+  return writer.written;
+}
+
+TEST(ConvertLines, ConvertsTheWorkedExample) {
+  EXPECT_EQ(Convert({kRight, "#Fox%%24.12.2007 18:05:33%%", "Hello!", "", kLeft,
+                     "#Red Owl%%24.12.2007 18:06:10%%", "Hi.", kRight, "",
+                     "#Fox%%25.12.2007 09:00:01%%", "Bye."}),
+            (Lines{kQipRight, "Fox (18:05:33 24/12/2007)", "Hello!", "", kQipLeft,
+                   "Red Owl (18:06:10 24/12/2007)", "Hi.", kQipRight, " ( //)",
+                   "#Fox%%25.12.2007 09:00:01%%", "Bye."}));
+}
+
+TEST(ConvertLines, FiveLinesOrFewerGiveNothing) {
+  for (int leading = 0; leading <= 5; ++leading) {
+    EXPECT_TRUE(Convert({}, leading).empty()) << leading;
+  }
+}
+
+TEST(ConvertLines, LineSixIsNeverAHeaderLine) {
+  LineList source;
+  for (std::string_view line : {"1", "2", "3", "4", kRight.c_str(), kLeft.c_str(), "#x"}) {
+    source.Append(line);
+  }
+  test::KeptLines converted;
+  RecordingWriter writer;
+  ConvertLines(source, converted, writer);
+  EXPECT_EQ(writer.written, (Lines{kQipLeft, "x (x x/x/x)"}));
+}
+
+TEST(ConvertLines, MarkerRulesFollowTheUnconvertedLineBefore) {
+  struct Case {
+    const char* name;
+    Lines body;
+    Lines output;
+  };
+  const Case cases[] = {
+      {"marker_after_marker_is_a_header",
+       {kRight, kLeft, "#Fox%%24.12.2007 18:05:33%%"},
+       {kQipRight, "- (--<<<- -/-/<<<-)", "Fox (18:05:33 24/12/2007)"}},
+      {"marker_as_last_line", {"text", kLeft}, {"text", kQipLeft}},
+      {"marker_with_trailing_blank",
+       {kRight + " ", "#Fox%%24.12.2007 18:05:33%%"},
+       {kRight + " ", "#Fox%%24.12.2007 18:05:33%%"}},
+      {"marker_with_trailing_tab", {kLeft + "\t", "x"}, {kLeft + "\t", "x"}},
+      {"qip_marker_is_text",
+       {kQipRight, "#Fox%%24.12.2007 18:05:33%%"},
+       {kQipRight, "#Fox%%24.12.2007 18:05:33%%"}},
+      {"marker_then_nul_is_text",
+       {kRight + std::string(1, '\0'), "#A"},
+       {kRight + std::string(1, '\0'), "#A"}},
+      {"near_miss_after_marker_is_rewritten",
+       {kRight, kRight + " ", "next"},
+       {kQipRight, "-- (-->>>-- --/--/>>--)", "next"}},
+      {"letters_for_digits",
+       {kLeft, "#Fox%%ab.cd.efgh ij:kl:mn%%"},
+       {kQipLeft, "Fox (ij:kl:mn ab/cd/efgh)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert(c.body), c.output) << c.name;
+  }
+}
+
+TEST(RewriteHeaderLine, RewritesShortAndMisshapenLinesByTheClampingRules) {
+  struct Case {
+    std::string header;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"", " ( //)"},
+      {"#", " ( //)"},
+      {"#A", "A (A A/A/A)"},
+      {"#AB", " ( //)"},
+      {"#ABCDE", " (ABC /BC/ABC)"},
+      {"#12:34:56%%", " (12:34:56 /2:/4:56)"},
+      {"#%%24.12.2007 18:05:33%%", " (18:05:33 24/12/2007)"},
+      {"#24.12.2007 18:05:33%%", "24 (18:05:33 24/12/2007)"},
+      {"#Fox%%4.1.2008 9:05:33%%", " ( 9:05:33 x%/4./.200)"},
+      {"---<<<---", "- (--<<<- -/-/<<<-)"},
+      {"--->>>---", "- (-->>>- -/-/>>>-)"},
+      {"#Fox%%24.12.2007 18:05:33%%", "Fox (18:05:33 24/12/2007)"},
+      {"#\xCB\xE8\xF1\xE0%%24.12.2007 18:05:33%%", "\xCB\xE8\xF1\xE0 (18:05:33 24/12/2007)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RewriteHeaderLine(c.header), c.output) << c.header;
+  }
+}
+
+// Lines are never cut: a long header line is rewritten from its own end, a long text line
+// copied whole, and a NUL is a byte like any other.
+TEST(ConvertLines, KeepsLongLinesAndNulBytesWhole) {
+  const std::string long_text(5000, 't');
+  const std::string long_name(5000, 'n');
+  const std::string with_nul("a\0b", 3);
+  const std::string nul_name("N\0me", 4);
+  EXPECT_EQ(Convert({long_text, kRight, "#" + long_name + "%%24.12.2007 18:05:33%%", with_nul,
+                     kLeft, "#" + nul_name + "%%24.12.2007 18:05:33%%", std::string(1, '\0')}),
+            (Lines{long_text, kQipRight, long_name + " (18:05:33 24/12/2007)", with_nul, kQipLeft,
+                   nul_name + " (18:05:33 24/12/2007)", std::string(1, '\0')}));
+}
+
+TEST(ConvertLines, StopsAtTheFirstFailedWrite) {
+  LineList source;
+  for (const char* line : {"1", "2", "3", "4", "5", "a", "b", "c", "d"}) {
+    source.Append(line);
+  }
+  test::KeptLines converted;
+  RecordingWriter writer;
+  writer.fail_at = 2;
+  EXPECT_THROW(ConvertLines(source, converted, writer), EInOutError);
+  EXPECT_EQ(writer.written, (Lines{"a", "b"}));
+  EXPECT_EQ(converted.lines, (Lines{"a", "b", "c"}));  // the failing line was appended first
+}
+
+TEST(LastChars, ClampsToTheText) {
+  struct Case {
+    std::string text;
+    std::uint16_t n;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"abcdef", 2, "ef"}, {"abcdef", 6, "abcdef"},
+      {"abc", 8, "abc"},   {"", 4, ""},
+      {"abc", 0, ""},      {std::string(70000, 'x'), 65535, std::string(65535, 'x')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LastChars(c.text, c.n), c.result) << c.text.substr(0, 10) << " " << c.n;
+  }
+}
+
+TEST(DeleteChars, RemovesOnlyWithinTheText) {
+  struct Case {
+    std::string text;
+    std::int64_t p;
+    std::int64_t c;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"abcdef", 1, 1, "bcdef"},  {"abcdef", 5, 2, "abcd"},    {"abcdef", 5, 9, "abcd"},
+      {"abcdef", 0, 2, "abcdef"}, {"abcdef", -3, 9, "abcdef"}, {"abcdef", 7, 1, "abcdef"},
+      {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"}, {"", 1, 1, ""},
+      {"abcdef", 6, 1, "abcde"},
+  };
+  for (Case c : cases) {
+    std::string text = c.text;
+    DeleteChars(text, c.p, c.c);
+    EXPECT_EQ(text, c.result) << c.text << " " << c.p << " " << c.c;
+  }
+}
+
+TEST(LineList, RemovingFromAnEmptyListDoesNothing) {
+  LineList list;
+  list.RemoveFirst();
+  EXPECT_EQ(list.Count(), 0u);
+  list.Append("a");
+  list.Append("");
+  list.RemoveFirst();
+  list.Append("c");
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list[0], "");
+  EXPECT_EQ(list[1], "c");
+}
+
+}  // namespace
+}  // namespace ravelin

@@ -1,0 +1,32 @@
+// Temporary folders and raw file contents for tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ravelin::test {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder's path, without a trailing separator.
+  const std::string& Path() const { return path_; }
+  // The folder's path with "/" + name appended.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+// The names in a folder, "." and ".." left out, sorted bytewise.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+}  // namespace ravelin::test

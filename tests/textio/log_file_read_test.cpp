@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "textio/errors.h"
+#include "textio/log_file.h"
+
+namespace ravelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Reads a file the way the conversion does: AtEnd before each ReadNextLine.
+Lines ReadAll(const std::string& path) {
+  TLogFile file(path);
+  file.OpenToRead();
+  Lines lines;
+  while (!file.AtEnd()) {
+    lines.push_back(file.ReadNextLine());
+  }
+  file.CloseLog();
+  return lines;
+}
+
+Lines ReadBytesAsLines(const std::string& bytes) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "in.txt", bytes);
+  return ReadAll(dir / "in.txt");
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadingLines : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingLines, SplitsAsTheTextRulesSay) {
+  EXPECT_EQ(ReadBytesAsLines(GetParam().bytes), GetParam().lines);
+}
+
+const std::string kZ(1, '\x1a');
+const std::string kNul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadingLines,
+    testing::Values(
+        ReadCase{"crlf_lines", "AB\r\nCD\r\n", {"AB", "CD"}},
+        ReadCase{"last_line_without_end", "AB\r\nCD", {"AB", "CD"}}, ReadCase{"empty_file", "", {}},
+        ReadCase{"one_crlf", "\r\n", {""}}, ReadCase{"two_crlf", "\r\n\r\n", {"", ""}},
+        ReadCase{"lf_alone_ends_a_line", "A\nB", {"A", "B"}},
+        ReadCase{"lone_cr_dropped", "A\rB\r\n", {"AB"}}, ReadCase{"cr_at_the_end", "AB\r", {"AB"}},
+        ReadCase{"one_cr_alone", "\r", {""}}, ReadCase{"only_lone_crs", "A\rB\rC\r", {"ABC"}},
+        ReadCase{"cr_cr_lf", "A\r\r\nB", {"A", "B"}}, ReadCase{"lf_cr", "A\n\rB", {"A", "B"}},
+        ReadCase{"ctrl_z_after_a_line", "A\r\n" + kZ + "B\r\n", {"A"}},
+        ReadCase{"ctrl_z_inside_a_line", "A" + kZ + "B\r\nC\r\n", {"A"}},
+        ReadCase{"ctrl_z_first", kZ + "A\r\n", {}},
+        ReadCase{"ctrl_z_after_lone_cr", "A\r" + kZ + "B", {"A"}},
+        ReadCase{"nul_and_high_bytes_pass",
+                 "\xEF\xBB\xBF" + kNul + "x\x80\xFF\r\n",
+                 {"\xEF\xBB\xBF" + kNul + "x\x80\xFF"}},
+        ReadCase{"empty_lines_between", "A\n\nB\n", {"A", "", "B"}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// The reader fetches the file in blocks; a line end or mark split across two blocks must read
+// the same as one inside a block. Every offset of the special bytes around the block size is
+// tried.
+TEST(ReadingLines, IsTheSameAcrossBlockBoundaries) {
+  const std::size_t block = 64 * 1024;
+  for (std::size_t pad = block - 3; pad <= block + 2; ++pad) {
+    std::string first(pad, 'a');
+    EXPECT_EQ(ReadBytesAsLines(first + "\r\nB"), (Lines{first, "B"})) << pad;
+    EXPECT_EQ(ReadBytesAsLines(first + "\rB\r\n"), (Lines{first + "B"})) << pad;
+    EXPECT_EQ(ReadBytesAsLines(first + "\r"), (Lines{first})) << pad;
+    EXPECT_EQ(ReadBytesAsLines(first + kZ + "B"), (Lines{first})) << pad;
+    EXPECT_EQ(ReadBytesAsLines(first + "\n" + kZ), (Lines{first})) << pad;
+  }
+}
+
+TEST(ReadingLines, KeepsAVeryLongLineWhole) {
+  std::string line;
+  for (int i = 0; i < 300000; ++i) {
+    line.push_back(
+        static_cast<char>(i % 251 == 10 || i % 251 == 13 || i % 251 == 26 ? 'x' : i % 251));
+  }
+  EXPECT_EQ(ReadBytesAsLines("h\r\n" + line + "\r\nt"), (Lines{"h", line, "t"}));
+}
+
+TEST(ReadingLines, ReadNextLineAtTheEndGivesAnEmptyLine) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "in.txt", "A");
+  TLogFile file(dir / "in.txt");
+  file.OpenToRead();
+  EXPECT_EQ(file.ReadNextLine(), "A");
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.ReadNextLine(), "");
+  EXPECT_TRUE(file.AtEnd());
+}
+
+TEST(OpeningToRead, FailsWithTheTextOfWhatIsWrong) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "file.txt", "x");
+  mkdir((dir / "folder.txt").c_str(), 0755);
+  struct Case {
+    std::string path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dir / "missing.txt", "File not found"},
+      {dir / "missing/file.txt", "Invalid filename"},
+      {dir / "file.txt/below.txt", "Invalid filename"},
+      {dir / "folder.txt", "File access denied"},
+      {dir.Path() + "/" + std::string(300, 'n') + ".txt", "I/O error 36"},
+  };
+  for (const Case& c : cases) {
+    TLogFile file(c.path);
+    try {
+      file.OpenToRead();
+      ADD_FAILURE() << c.path << " opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), c.text) << c.path;
+    }
+  }
+}
+
+TEST(OpeningToRead, TakesBackslashesAsSeparators) {
+  test::TempDir dir;
+  mkdir((dir / "sub").c_str(), 0755);
+  test::WriteBytes(dir / "sub/in.txt", "line");
+  std::string windows_style = dir.Path() + "\\sub\\in.txt";
+  EXPECT_EQ(ReadAll(windows_style), (Lines{"line"}));
+}
+
+}  // namespace
+}  // namespace ravelin
