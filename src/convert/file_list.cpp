@@ -5,10 +5,20 @@
 
 namespace ravelin {
 
-void FileList::Append(const std::string& name) {
-  if (names_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+void CheckListRoom(int count) {
+  if (count >= std::numeric_limits<int>::max()) {
     throw EListError("Unable to insert a line");
   }
+}
+
+void CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+}
+
+void FileList::Append(const std::string& name) {
+  CheckListRoom(Count());
   try {
     names_.push_back(name);
   } catch (const std::bad_alloc&) {
@@ -17,9 +27,7 @@ void FileList::Append(const std::string& name) {
 }
 
 const std::string& FileList::At(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  }
+  CheckListIndex(index, Count());
   return names_[static_cast<std::size_t>(index)];
 }
 

@@ -14,6 +14,11 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// Raise "Unable to insert a line" when a list of `count` entries cannot take another, and
+// "List index out of bounds (<index>)" when `index` is not an entry of a list of `count`.
+void CheckListRoom(int count);
+void CheckListIndex(int index, int count);
+
 // Names in the order appended, never sorted. Counts are signed 32-bit like the controls'.
 class FileList {
  public:

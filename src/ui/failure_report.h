@@ -1,0 +1,22 @@
+// The failure report: every error that ends a command is shown to the user in a message box.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace ravelin::ui {
+
+// The caption of the report: the application title.
+inline constexpr char kApplicationTitle[] = "Ravelin";
+
+// The text the report shows for an exception: its message with the full-stop rule applied.
+QString FailureReportText(std::exception_ptr failure);
+
+// Shows `failure` in a modal critical message box with one OK button, over the active window,
+// and returns when the user has dismissed it.
+void ShowFailureReport(std::exception_ptr failure);
+
+}  // namespace ravelin::ui

@@ -1,0 +1,82 @@
+// Unit Main: the main window TForm1, its controls and its two handlers.
+#pragma once
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <functional>
+#include <string>
+
+#include "convert/controls.h"
+#include "ui/widgets.h"
+
+namespace ravelin::ui {
+
+// A hidden memo: lines kept as bytes, never shown and never focused.
+class TMemo final : public ConvertedLineList {
+ public:
+  explicit TMemo(std::string_view first_line) { lines.Append(first_line); }
+  void Clear() override { lines.Clear(); }
+  void Append(std::string_view line) override { lines.Append(line); }
+  LineList lines;
+};
+
+// The program's one window. Its controls hold all the state of the two commands, which reach
+// them through ConversionControls.
+class TForm1 : public QMainWindow, public ConversionControls {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  // Controls, in declaration order of the design.
+  QStatusBar* StatusBar1;
+  QListWidget* ListBox1;
+  TButton* Button1;
+  TLabel* Label1;
+  TLabel* Label2;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TMemo Memo1{"Memo1"};
+  TMemo Memo2{"Memo2"};
+  TButton* Button2;
+  TLabel* Label3;
+  TLabel* Label4;
+  TLabel* Label5;
+  TLabel* Label6;
+  TProgressBar* ProgressBar1;
+
+  // The handlers: the conversion run and the listing. Both ignore the sender.
+  void Button2Click(QObject* sender);
+  void Button1Click(QObject* sender);
+
+  bool CommandRunning() const { return running_; }
+
+  // ConversionControls: folder texts and names as bytes in the locale's file-name encoding.
+  std::string SourceFolder() const override;
+  void SetSourceFolder(const std::string& text) override;
+  std::string DestinationFolder() const override;
+  void SetDestinationFolder(const std::string& text) override;
+  void ClearFileList() override;
+  void AppendFile(const std::string& name) override;
+  int FileCount() const override;
+  std::string FileAt(int index) const override;
+  void SetFoundCaption(const std::string& caption) override;
+  void SetConvertedCaption(const std::string& caption) override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  LineList& SourceLines() override { return Memo1.lines; }
+  ConvertedLineList& ConvertedLines() override { return Memo2; }
+  void ProcessPendingEvents() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildStatusBar();
+  void RunCommand(const std::function<void()>& command);
+
+  bool running_ = false;
+  bool quit_requested_ = false;
+};
+
+}  // namespace ravelin::ui

@@ -1,0 +1,109 @@
+#include "ui/widgets.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+
+namespace ravelin::ui {
+
+TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+  setAutoDefault(false);
+  setDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) {
+      click();
+    }
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+TLabel::TLabel(const QString& caption, const QRect& design, Qt::Alignment alignment,
+               QWidget* parent)
+    : QLabel(caption, parent), left_(design.x()), right_(design.x() + design.width()) {
+  setAlignment(alignment | Qt::AlignTop);
+  setGeometry(design);
+  FitToText();
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  setText(caption);
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  int width = fontMetrics().horizontalAdvance(text());
+  int x = (alignment() & Qt::AlignRight) ? right_ - width : left_;
+  setGeometry(x, y(), width, height());
+}
+
+QString DroppedFolder(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+    return {};
+  }
+  const QUrl& url = data->urls().front();
+  if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir()) {
+    return {};
+  }
+  return url.toLocalFile();
+}
+
+void TEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFolder(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedFolder(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QLineEdit::dragMoveEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+  QString folder = DroppedFolder(event->mimeData());
+  if (!folder.isEmpty()) {
+    setText(folder);
+    event->acceptProposedAction();
+    return;
+  }
+  QLineEdit::dropEvent(event);
+}
+
+TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
+  setTextVisible(false);
+  setFocusPolicy(Qt::NoFocus);
+  Show();
+}
+
+void TProgressBar::SetMaximum(int maximum) {
+  maximum_ = maximum;
+  Show();
+}
+
+void TProgressBar::SetPosition(int position) {
+  position_ = position;
+  Show();
+}
+
+void TProgressBar::Show() {
+  // Qt animates a range of 0 to 0 as "busy"; an empty bar is shown as 0 of 1 instead.
+  int maximum = std::max(maximum_, 0);
+  setRange(0, maximum == 0 ? 1 : maximum);
+  setValue(std::clamp(position_, 0, maximum));
+}
+
+}  // namespace ravelin::ui

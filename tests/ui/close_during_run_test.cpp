@@ -1,0 +1,49 @@
+// Closing the window during a run lets the run finish every file; then the program ends with 0.
+// A program of its own, since it runs the application's event loop to its end.
+#include <QTimer>
+#include <QtTest>
+
+#include "app/application.h"
+#include "support/temp_dir.h"
+#include "ui/main_form.h"
+
+int main(int argc, char** argv) {
+  ravelin::app::TApplication app(argc, argv);
+  ravelin::test::TempDir source;
+  ravelin::test::TempDir destination;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    ravelin::test::WriteBytes(source / (std::string("D[i]Chat_hist_") + name), "\r\n");
+  }
+  ravelin::ui::TForm1 form;
+  form.Edit1->setText(QString::fromStdString(source.Path()));
+  form.Edit2->setText(QString::fromStdString(destination.Path()));
+  form.show();
+
+  bool closed_during_run = false;
+  bool visible_after_close = false;
+  QString converted_when_run_ended;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {  // fires between the first and the second file
+      closed_during_run = form.CommandRunning();
+      form.close();
+      visible_after_close = form.isVisible();
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    converted_when_run_ended = form.Label6->text();
+  });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });  // never hang the suite
+  int code = QApplication::exec();
+
+  int failures = 0;
+  auto check = [&failures](bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+    failures += ok ? 0 : 1;
+  };
+  check(code == 0, "the event loop ended with 0");
+  check(closed_during_run, "the close request came during the run");
+  check(visible_after_close, "the window stayed on the screen");
+  check(converted_when_run_ended == QStringLiteral("3"), "the run finished all its files");
+  check(ravelin::test::NamesIn(destination.Path()).size() == 3, "every file was written");
+  std::printf("%d passed, %d failed\n", 5 - failures, failures);
+  return failures == 0 ? 0 : 1;
+}
