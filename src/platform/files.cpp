@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/system_calls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +74,7 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
 
 Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
   for (;;) {
-    ssize_t n = read(file, buffer, capacity);
+    ssize_t n = Calls().read(file, buffer, capacity);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return std::nullopt;
@@ -156,7 +158,7 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
 
 Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = write(file, data, size);
+    ssize_t n = Calls().write(file, data, size);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -173,17 +175,18 @@ Outcome CommitReplacement(Replacement& r) {
   Outcome failure;
   // Replacing a file: the new bytes reach the disk before the old ones are let go, so that a
   // crash leaves one of the two whole.
-  if (r.replacing && fsync(r.file) != 0) {
+  if (r.replacing && Calls().fsync(r.file) != 0) {
     failure = FailureFromErrno(errno);
   }
   if (!failure) {
     int fd = r.file;
     r.file = kNoFile;
-    if (close(fd) != 0 && errno != EINTR) {
+    if (Calls().close(fd) != 0 && errno != EINTR) {
       failure = FailureFromErrno(errno);
     }
   }
-  if (!failure && renameat(r.folder, r.temp_name.c_str(), r.folder, r.final_name.c_str()) != 0) {
+  if (!failure &&
+      Calls().renameat(r.folder, r.temp_name.c_str(), r.folder, r.final_name.c_str()) != 0) {
     failure = FailureFromErrno(errno);
   }
   if (!failure) {

@@ -1,0 +1,22 @@
+// The system calls through which files are read and written. Tests swap an entry to make a
+// call fail as a broken or full disk would; the program itself never changes them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace ravelin::platform {
+
+struct SystemCalls {
+  ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
+};
+
+// The calls in use; the operating system's own unless a test swapped them.
+SystemCalls& Calls();
+
+}  // namespace ravelin::platform

@@ -1,0 +1,249 @@
+// The run under failures of the file system: each stops the run with its text, keeps the files
+// finished before, and loses or leaves nothing (no temporary file, a replaced file intact).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "convert/conversion_run.h"
+#include "platform/system_calls.h"
+#include "support/plain_controls.h"
+#include "support/temp_dir.h"
+#include "textio/errors.h"
+
+namespace ravelin {
+namespace {
+
+using Names = std::vector<std::string>;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+std::string History(std::size_t text_bytes) {
+  std::string history = "1\r\n2\r\n3\r\n4\r\n5\r\n--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\n";
+  while (history.size() < text_bytes) {
+    history += "Some text of a message, long enough to fill blocks.\r\n";
+  }
+  return history;
+}
+
+// Puts a failing system call in place for the life of the object.
+class SwappedCalls {
+ public:
+  SwappedCalls() : saved_(platform::Calls()) {}
+  ~SwappedCalls() { platform::Calls() = saved_; }
+
+ private:
+  platform::SystemCalls saved_;
+};
+
+// Which call fails, and how.
+int fail_errno = 0;
+int calls_before_failure = 0;
+bool Due() {
+  return calls_before_failure-- <= 0;
+}
+ssize_t FailingRead(int fd, void* buffer, std::size_t size) {
+  return Due() ? (errno = fail_errno, -1) : ::read(fd, buffer, size);
+}
+ssize_t FailingWrite(int fd, const void* data, std::size_t size) {
+  return Due() ? (errno = fail_errno, -1) : ::write(fd, data, size);
+}
+int FailingFsync(int fd) {
+  return Due() ? (errno = fail_errno, -1) : ::fsync(fd);
+}
+int FailingClose(int fd) {
+  if (Due()) {
+    ::close(fd);  // Linux releases the descriptor even when close reports an error
+    errno = fail_errno;
+    return -1;
+  }
+  return ::close(fd);
+}
+int FailingRename(int from_dir, const char* from, int to_dir, const char* to) {
+  return Due() ? (errno = fail_errno, -1) : ::renameat(from_dir, from, to_dir, to);
+}
+
+// Three histories a, b and c; b.txt already exists in the destination and must survive.
+class FaultTest : public testing::Test {
+ protected:
+  void SetUp() override { Prepare(destination_dir.Path()); }
+
+  void Prepare(const std::string& destination, std::size_t size = 200 * 1024) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+      WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(size));
+    }
+    WriteBytes(destination + "/b.txt", "old contents");
+    controls.source = source.Path();
+    controls.destination = destination;
+  }
+
+  // Runs, failing from the first call of `what` made while converting b.
+  std::string RunFailingOnB(platform::SystemCalls what, int err) {
+    fail_errno = err;
+    calls_before_failure = 1 << 30;
+    controls.between_files = [&] {
+      if (controls.converted == "1") {
+        calls_before_failure = 0;
+        platform::Calls() = what;
+      }
+    };
+    SwappedCalls restore;
+    try {
+      ConversionRun(controls);
+      return "";
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  }
+
+  void ExpectStoppedAtB(const std::string& destination) {
+    EXPECT_EQ(controls.converted, "1");
+    EXPECT_EQ(controls.position, 1);
+    EXPECT_EQ(NamesIn(destination), (Names{"a.txt", "b.txt"}));  // no temporary file, no c
+    EXPECT_EQ(ReadBytes(destination + "/b.txt"), "old contents");
+    EXPECT_GT(ReadBytes(destination + "/a.txt").size(), 100u * 1024);
+  }
+
+  TempDir source;
+  TempDir destination_dir;
+  test::PlainControls controls;
+};
+
+TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
+  struct Case {
+    const char* name;
+    platform::SystemCalls calls;
+    int err;
+    const char* text;
+  };
+  platform::SystemCalls real = platform::Calls();
+  auto with = [real](auto change) {
+    platform::SystemCalls calls = real;
+    change(calls);
+    return calls;
+  };
+  const Case cases[] = {
+      {"read fails", with([](auto& c) { c.read = FailingRead; }), EIO, "I/O error 5"},
+      {"disk full while writing", with([](auto& c) { c.write = FailingWrite; }), ENOSPC,
+       "I/O error 28"},
+      {"flush to disk fails", with([](auto& c) { c.fsync = FailingFsync; }), ENOSPC,
+       "I/O error 28"},
+      {"close reports a lost write", with([](auto& c) { c.close = FailingClose; }), EIO,
+       "I/O error 5"},
+      {"rename refused", with([](auto& c) { c.renameat = FailingRename; }), EACCES,
+       "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir destination;
+    Prepare(destination.Path());
+    EXPECT_EQ(RunFailingOnB(c.calls, c.err), c.text);
+    ExpectStoppedAtB(destination.Path());
+  }
+}
+
+// A real full disk: a small tmpfs as the destination (needs root and mount rights; the
+// injected failures above cover the same paths where those are missing).
+class FullDiskTest : public FaultTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0 || mount("tmpfs", disk.Path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) {
+      umount(disk.Path().c_str());
+    }
+  }
+  // Leaves about `free_bytes` free on the tmpfs.
+  void Fill(std::size_t free_bytes) {
+    std::string filler(1024, 'f');
+    int fd = open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::size_t total = 0;
+    while (::write(fd, filler.data(), filler.size()) > 0) {
+      total += filler.size();
+    }
+    ::close(fd);
+    ASSERT_EQ(truncate((disk / "filler").c_str(), static_cast<off_t>(total - free_bytes)), 0);
+  }
+
+  TempDir disk;
+  bool mounted = false;
+};
+
+TEST_F(FullDiskTest, WhileWriting) {
+  Prepare(disk.Path(), 20 * 1024);
+  WriteBytes(source / "D[i]Chat_hist_b.txt", History(400 * 1024));
+  Fill(120 * 1024);
+  try {
+    ConversionRun(controls);
+    FAIL() << "the run did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 28");
+  }
+  EXPECT_EQ(controls.converted, "1");
+  EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
+  EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
+}
+
+// An output smaller than the write buffer goes to disk only when the file is closed.
+TEST_F(FullDiskTest, DuringTheFinalFlush) {
+  Prepare(disk.Path(), 30 * 1024);
+  Fill(40 * 1024);  // room for a, not for b as well
+  try {
+    ConversionRun(controls);
+    FAIL() << "the run did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 28");
+  }
+  EXPECT_EQ(controls.converted, "1");
+  EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
+  EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
+}
+
+// No file handles left: the soft limit is lowered and every handle below it taken, between
+// the first and the second file.
+TEST_F(FaultTest, NoFileHandlesLeft) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime needs file handles of its own to check a throw";
+#endif
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> taken;
+  controls.between_files = [&] {
+    if (controls.converted != "1" || !taken.empty()) {
+      return;
+    }
+    rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) {
+      taken.push_back(fd);
+    }
+  };
+  std::string text;
+  try {
+    ConversionRun(controls);
+  } catch (const Exception& e) {
+    text = e.Message();
+  }
+  for (int fd : taken) {
+    close(fd);
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(text, "Too many open files");
+  ExpectStoppedAtB(destination_dir.Path());
+}
+
+}  // namespace
+}  // namespace ravelin

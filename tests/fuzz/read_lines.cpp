@@ -1,0 +1,35 @@
+// Fuzz target: arbitrary bytes read as lines must give exactly the lines of the plain rules.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "reference.h"
+#include "textio/log_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using ravelin::fuzz::Require;
+  // One file in memory, refilled for every input: no disk in the loop.
+  static int fd = memfd_create("ravelin-fuzz", 0);
+  static std::string path = "/proc/self/fd/" + std::to_string(fd);
+  Require(fd >= 0 && ftruncate(fd, 0) == 0, "memfd");
+  Require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size), "memfd write");
+
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> expected = ravelin::fuzz::ReferenceLines(bytes);
+  ravelin::TLogFile file(path);
+  file.OpenToRead();
+  std::size_t count = 0;
+  while (!file.AtEnd()) {
+    std::string line = file.ReadNextLine();
+    Require(line.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string::npos,
+            "a line holds no CR, LF or Ctrl-Z");
+    Require(count < expected.size() && line == expected[count], "the lines of the plain rules");
+    ++count;
+  }
+  Require(count == expected.size(), "as many lines as the plain rules give");
+  Require(file.ReadNextLine().empty(), "reading at the end gives an empty line");
+  file.CloseLog();
+  return 0;
+}
