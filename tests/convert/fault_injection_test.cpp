@@ -177,6 +177,18 @@ class FullDiskTest : public FaultTest {
     ASSERT_EQ(truncate((disk / "filler").c_str(), static_cast<off_t>(total - free_bytes)), 0);
   }
 
+  void ExpectDiskFullAtB() {
+    try {
+      ConversionRun(controls);
+      FAIL() << "the run did not fail";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "I/O error 28");
+    }
+    EXPECT_EQ(controls.converted, "1");
+    EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
+    EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
+  }
+
   TempDir disk;
   bool mounted = false;
 };
@@ -185,30 +197,14 @@ TEST_F(FullDiskTest, WhileWriting) {
   Prepare(disk.Path(), 20 * 1024);
   WriteBytes(source / "D[i]Chat_hist_b.txt", History(400 * 1024));
   Fill(120 * 1024);
-  try {
-    ConversionRun(controls);
-    FAIL() << "the run did not fail";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "I/O error 28");
-  }
-  EXPECT_EQ(controls.converted, "1");
-  EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
-  EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
+  ExpectDiskFullAtB();
 }
 
 // An output smaller than the write buffer goes to disk only when the file is closed.
 TEST_F(FullDiskTest, DuringTheFinalFlush) {
   Prepare(disk.Path(), 30 * 1024);
   Fill(40 * 1024);  // room for a, not for b as well
-  try {
-    ConversionRun(controls);
-    FAIL() << "the run did not fail";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "I/O error 28");
-  }
-  EXPECT_EQ(controls.converted, "1");
-  EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
-  EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
+  ExpectDiskFullAtB();
 }
 
 // No file handles left: the soft limit is lowered and every handle below it taken, between
