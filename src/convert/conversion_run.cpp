@@ -25,10 +25,7 @@ void ReadSource(ConversionControls& controls, const std::string& path) {
   LineList& lines = controls.SourceLines();
   lines.Clear();
   controls.ConvertedLines().Clear();
-  lines.Reserve(static_cast<std::size_t>(source.SizeHint()));
-  while (!source.AtEnd()) {
-    lines.AppendWith([&source](std::string& bytes) { source.ReadNextLineInto(bytes); });
-  }
+  source.ReadAllLines(lines);  // what AtEnd and ReadNextLine give, line by line, in one piece
   source.CloseLog();
 }
 

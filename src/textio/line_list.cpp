@@ -1,16 +1,36 @@
 #include "textio/line_list.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ravelin {
 
 void LineList::Clear() {
-  bytes_.clear();
+  size_ = 0;
   ends_.clear();
   first_ = 0;
 }
 
+void LineList::ReserveMore(std::size_t bytes) {
+  if (Spare() >= bytes) {
+    return;
+  }
+  std::size_t capacity = std::max(capacity_ * 2, size_ + bytes);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) {
+    std::memcpy(data.get(), data_.get(), size_);
+  }
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void LineList::Append(std::string_view line) {
-  bytes_.append(line);
-  ends_.push_back(bytes_.size());
+  if (!line.empty()) {
+    ReserveMore(line.size());
+    std::memcpy(End(), line.data(), line.size());
+    Commit(line.size());
+  }
+  ends_.push_back(size_);
 }
 
 void LineList::RemoveFirst() {
@@ -22,7 +42,7 @@ void LineList::RemoveFirst() {
 std::string_view LineList::operator[](std::size_t i) const {
   std::size_t index = first_ + i;
   std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-  return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+  return std::string_view(data_.get() + begin, ends_[index] - begin);
 }
 
 }  // namespace ravelin

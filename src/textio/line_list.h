@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +15,31 @@ namespace ravelin {
 class LineList {
  public:
   void Clear();
-  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   void Append(std::string_view line);
-  // Appends one line whose bytes `fill` appends to the buffer it is given.
-  template <class Fill>
-  void AppendWith(Fill&& fill) {
-    fill(bytes_);
-    ends_.push_back(bytes_.size());
-  }
   // Removes the first line; on an empty list it does nothing.
   void RemoveFirst();
 
   std::size_t Count() const { return ends_.size() - first_; }
   std::string_view operator[](std::size_t i) const;
 
+  // For a reader that fills the buffer in place: it makes room with `ReserveMore`, writes into
+  // the `Spare()` bytes at `End()` and takes them with `Commit`, then ends each line at an
+  // offset of the buffer with `EndLineAt` and gives back what the lines did not use with
+  // `Truncate`. Room reserved is not touched, so it costs no memory until used.
+  void ReserveMore(std::size_t bytes);
+  char* Data() { return data_.get(); }
+  char* End() { return data_.get() + size_; }
+  std::size_t Size() const { return size_; }
+  std::size_t Spare() const { return capacity_ - size_; }
+  void Commit(std::size_t bytes) { size_ += bytes; }
+  void EndLineAt(std::size_t end) { ends_.push_back(end); }
+  void Truncate(std::size_t size) { size_ = size; }
+
  private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;  // end offset of each line in bytes_
+  std::unique_ptr<char[]> data_;  // uninitialised beyond size_, so reserving touches nothing
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<std::size_t> ends_;  // end offset of each line in data_
   std::size_t first_ = 0;          // lines before this one were removed
 };
 

@@ -1,6 +1,7 @@
 #include "textio/log_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "textio/errors.h"
@@ -77,18 +78,13 @@ bool TLogFile::AtEnd() {
 }
 
 std::string TLogFile::ReadNextLine() {
-  std::string line;
-  ReadNextLineInto(line);
-  return line;
-}
-
-void TLogFile::ReadNextLineInto(std::string& out) {
+  std::string out;
   if (mode_ != Mode::kReading) {
-    return;
+    return out;
   }
   for (;;) {
     if (pos_ == end_ && !Fill()) {
-      return;  // physical end
+      return out;  // physical end
     }
     const char* begin = buffer_.get() + pos_;
     std::size_t avail = end_ - pos_;
@@ -102,26 +98,88 @@ void TLogFile::ReadNextLineInto(std::string& out) {
       out.append(begin, static_cast<std::size_t>(eof - begin));
       pos_ += static_cast<std::size_t>(eof - begin);
       input_over_ = true;
-      return;
+      return out;
     }
     out.append(begin, plain);
     pos_ += plain;
     if (cr) {
       ++pos_;  // the CR itself never reaches a line
       if (pos_ == end_ && !Fill()) {
-        return;  // a CR as the last byte of the input
+        return out;  // a CR as the last byte of the input
       }
       if (buffer_[pos_] == kLf) {
         ++pos_;
-        return;  // CR LF
+        return out;  // CR LF
       }
       continue;  // a lone CR is dropped and the line goes on
     }
     if (lf) {
       ++pos_;
-      return;
+      return out;
     }
   }
+}
+
+std::size_t TLogFile::ReadRest(LineList& lines) {
+  const std::size_t start = lines.Size();
+  // Bytes already fetched come first, then the rest of the file straight into the list, in one
+  // read when the file has the size it had when opened: one more byte of room shows the end.
+  lines.ReserveMore(end_ - pos_ + size_hint_ + 1);
+  if (pos_ < end_) {
+    std::memcpy(lines.End(), buffer_.get() + pos_, end_ - pos_);
+    lines.Commit(end_ - pos_);
+  }
+  pos_ = end_ = 0;
+  while (!input_over_) {
+    if (lines.Spare() == 0) {
+      lines.ReserveMore(std::max(kBufferSize, lines.Size() - start));  // the file grew
+    }
+    std::size_t got = 0;
+    if (auto failure = platform::ReadSome(file_, lines.End(), lines.Spare(), got)) {
+      Fail(*failure);
+    }
+    lines.Commit(got);
+    input_over_ = got == 0;
+  }
+  return start;
+}
+
+void TLogFile::ReadAllLines(LineList& lines) {
+  if (mode_ != Mode::kReading) {
+    return;
+  }
+  std::size_t s = ReadRest(lines);
+  char* base = lines.Data();
+  std::size_t n = lines.Size();
+  if (const void* mark = std::memchr(base + s, kEndOfFile, n - s)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(mark) - base);
+  }
+  // Each line moves down over the line ends and dropped CRs before it.
+  std::size_t w = s;
+  while (s < n) {
+    const char* lf = static_cast<const char*>(std::memchr(base + s, kLf, n - s));
+    std::size_t e = lf ? static_cast<std::size_t>(lf - base) : n;
+    std::size_t next = lf ? e + 1 : n;
+    if (e > s && base[e - 1] == kCr) {
+      --e;  // CR LF, or a CR as the last byte of the input
+    }
+    if (std::memchr(base + s, kCr, e - s) == nullptr) {
+      if (w != s) {
+        std::memmove(base + w, base + s, e - s);
+      }
+      w += e - s;
+    } else {
+      for (std::size_t i = s; i < e; ++i) {
+        if (base[i] != kCr) {
+          base[w++] = base[i];
+        }
+      }
+    }
+    lines.EndLineAt(w);
+    s = next;
+  }
+  lines.Truncate(w);
+  input_over_ = true;
 }
 
 void TLogFile::OpenToWrite() {

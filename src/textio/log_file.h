@@ -27,10 +27,9 @@ class TLogFile final : public LineWriter {
   void OpenToRead();
   bool AtEnd();
   std::string ReadNextLine();
-  // Appends the next line's bytes to `out`; consumes its line end.
-  void ReadNextLineInto(std::string& out);
-  // The size of the file being read when it was opened: a hint for reserving memory.
-  std::uint64_t SizeHint() const { return size_hint_; }
+  // Reads every remaining line into `lines`: the same lines as AtEnd and ReadNextLine would
+  // give one by one, read in one piece and split in place.
+  void ReadAllLines(LineList& lines);
 
   void OpenToWrite();
   void WriteNextLine(std::string_view line) override;
@@ -40,6 +39,7 @@ class TLogFile final : public LineWriter {
  private:
   enum class Mode { kClosed, kReading, kWriting };
   bool Fill();  // reading: refills the buffer; false at the physical end
+  std::size_t ReadRest(LineList& lines);
   void FlushBuffer();
   [[noreturn]] void Fail(const platform::Failure& failure);
   void Release();

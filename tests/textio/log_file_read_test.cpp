@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,36 @@ Lines ReadAll(const std::string& path) {
   return lines;
 }
 
+// Reads `first` lines one by one, then the rest in one piece, as the conversion does.
+Lines ReadInOnePiece(const std::string& path, std::size_t first) {
+  TLogFile file(path);
+  file.OpenToRead();
+  Lines lines;
+  while (lines.size() < first && !file.AtEnd()) {
+    lines.push_back(file.ReadNextLine());
+  }
+  LineList rest;
+  rest.Append("kept");
+  file.ReadAllLines(rest);
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(rest[0], "kept");
+  for (std::size_t i = 1; i < rest.Count(); ++i) {
+    lines.emplace_back(rest[i]);
+  }
+  file.CloseLog();
+  return lines;
+}
+
+// The lines of `bytes`, read one by one; reading them in one piece, from any line on, must give
+// the same.
 Lines ReadBytesAsLines(const std::string& bytes) {
   test::TempDir dir;
   test::WriteBytes(dir / "in.txt", bytes);
-  return ReadAll(dir / "in.txt");
+  Lines lines = ReadAll(dir / "in.txt");
+  for (std::size_t first = 0; first <= std::min<std::size_t>(lines.size(), 3); ++first) {
+    EXPECT_EQ(ReadInOnePiece(dir / "in.txt", first), lines) << "one piece after " << first;
+  }
+  return lines;
 }
 
 struct ReadCase {
