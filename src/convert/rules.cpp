@@ -1,6 +1,7 @@
 #include "convert/rules.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ravelin {
 namespace {
@@ -13,26 +14,54 @@ bool IsMarker(std::string_view line) {
 
 }  // namespace
 
-std::string LastChars(std::string_view text, std::uint16_t n) {
+std::string_view LastChars(std::string_view text, std::uint16_t n) {
   auto length = static_cast<std::int64_t>(text.size());
   std::int64_t start = std::max<std::int64_t>(length - n + 1, 1);
   std::int64_t count = std::min<std::int64_t>(n, length - start + 1);
-  return std::string(
-      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-void DeleteChars(std::string& text, std::int64_t p, std::int64_t c) {
-  auto length = static_cast<std::int64_t>(text.size());
+namespace {
+
+struct Span {
+  std::size_t start;  // from 0
+  std::size_t count;
+};
+
+// What DeleteChars removes from a text of `size` characters, if anything.
+std::optional<Span> DeletedSpan(std::size_t size, std::int64_t p, std::int64_t c) {
+  auto length = static_cast<std::int64_t>(size);
   if (length == 0 || p < 1 || p > length || c <= 0) {
-    return;
+    return std::nullopt;
   }
-  text.erase(static_cast<std::size_t>(p - 1),
-             static_cast<std::size_t>(std::min(c, length - p + 1)));
+  return Span{static_cast<std::size_t>(p - 1),
+              static_cast<std::size_t>(std::min(c, length - p + 1))};
+}
+
+}  // namespace
+
+void DeleteChars(std::string& text, std::int64_t p, std::int64_t c) {
+  if (auto span = DeletedSpan(text.size(), p, c)) {
+    text.erase(span->start, span->count);
+  }
+}
+
+void DeleteChars(std::string_view& text, std::int64_t p, std::int64_t c) {
+  if (auto span = DeletedSpan(text.size(), p, c)) {
+    if (span->start + span->count == text.size()) {
+      text.remove_suffix(span->count);
+    } else if (span->start == 0) {
+      text.remove_prefix(span->count);
+    } else {
+      throw std::logic_error("DeleteChars: a view loses characters only at its ends");
+    }
+  }
 }
 
 void RewriteHeaderLine(std::string_view line, std::string& out) {
-  std::string& t = out;
-  t.assign(line);
+  // Every step works on a view of the line: the parts are cut off its ends, nothing is copied
+  // until the result is put together.
+  std::string_view t = line;
   auto length = [&t] { return static_cast<std::int64_t>(t.size()); };
   R r;
   DeleteChars(t, 1, 1);
@@ -45,8 +74,8 @@ void RewriteHeaderLine(std::string_view line, std::string& out) {
   DeleteChars(t, length() - 2, 3);
   r.day = LastChars(t, 2);
   DeleteChars(t, length() - 3, 4);
-  t.append(" (").append(r.time).append(" ").append(r.day).append("/").append(r.month);
-  t.append("/").append(r.year).append(")");
+  out.assign(t).append(" (").append(r.time).append(" ").append(r.day).append("/");
+  out.append(r.month).append("/").append(r.year).append(")");
 }
 
 std::string RewriteHeaderLine(std::string_view line) {

@@ -15,21 +15,24 @@ inline constexpr std::string_view kDiChatLeftMarker = "---<<<---";
 inline constexpr std::string_view kQipRightMarker = "-------------------------------------->-";
 inline constexpr std::string_view kQipLeftMarker = "--------------------------------------<-";
 
-// The parts of the header line being rewritten.
+// The parts of the header line being rewritten, as views into the line.
 struct R {
-  std::string time;
-  std::string year;
-  std::string month;
-  std::string day;
+  std::string_view time;
+  std::string_view year;
+  std::string_view month;
+  std::string_view day;
 };
 
 // The last n characters of `text`, or the whole text when it is shorter.
-std::string LastChars(std::string_view text, std::uint16_t n);
+std::string_view LastChars(std::string_view text, std::uint16_t n);
 
 // Removes min(c, L - p + 1) characters at position p (from 1); nothing when the text is empty,
 // p is below 1 or past the end, or c is not positive. Positions are 64-bit since lines are
 // never cut and may be longer than 32 bits can count.
 void DeleteChars(std::string& text, std::int64_t p, std::int64_t c);
+// The same on a view, which can lose characters only at its ends: the header rewrite deletes
+// nothing else, and any other deletion raises std::logic_error.
+void DeleteChars(std::string_view& text, std::int64_t p, std::int64_t c);
 
 // The QIP form of a header line: "<name> (<time> <day>/<month>/<year>)", the parts cut by
 // fixed widths from the end. Short lines are rewritten all the same, by the clamping above.

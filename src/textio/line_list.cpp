@@ -39,10 +39,4 @@ void LineList::RemoveFirst() {
   }
 }
 
-std::string_view LineList::operator[](std::size_t i) const {
-  std::size_t index = first_ + i;
-  std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-  return std::string_view(data_.get() + begin, ends_[index] - begin);
-}
-
 }  // namespace ravelin

@@ -20,7 +20,11 @@ class LineList {
   void RemoveFirst();
 
   std::size_t Count() const { return ends_.size() - first_; }
-  std::string_view operator[](std::size_t i) const;
+  std::string_view operator[](std::size_t i) const {
+    std::size_t index = first_ + i;
+    std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(data_.get() + begin, ends_[index] - begin);
+  }
 
   // For a reader that fills the buffer in place: it makes room with `ReserveMore`, writes into
   // the `Spare()` bytes at `End()` and takes them with `Commit`, then ends each line at an
@@ -33,6 +37,7 @@ class LineList {
   std::size_t Spare() const { return capacity_ - size_; }
   void Commit(std::size_t bytes) { size_ += bytes; }
   void EndLineAt(std::size_t end) { ends_.push_back(end); }
+  void ReserveLines(std::size_t count) { ends_.reserve(ends_.size() + count); }
   void Truncate(std::size_t size) { size_ = size; }
 
  private:

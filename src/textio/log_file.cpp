@@ -1,16 +1,17 @@
 #include "textio/log_file.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "textio/errors.h"
+#include "textio/line_ends.h"
 
 namespace ravelin {
 namespace {
 
 // Large enough that a platform call per block costs next to nothing.
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kEndOfFile = 26;  // Ctrl-Z
@@ -150,33 +151,36 @@ void TLogFile::ReadAllLines(LineList& lines) {
   }
   std::size_t s = ReadRest(lines);
   char* base = lines.Data();
-  std::size_t n = lines.Size();
-  if (const void* mark = std::memchr(base + s, kEndOfFile, n - s)) {
-    n = static_cast<std::size_t>(static_cast<const char*>(mark) - base);
-  }
+  lines.ReserveLines((lines.Size() - s) / 16 + 1);
   // Each line moves down over the line ends and dropped CRs before it.
   std::size_t w = s;
-  while (s < n) {
-    const char* lf = static_cast<const char*>(std::memchr(base + s, kLf, n - s));
-    std::size_t e = lf ? static_cast<std::size_t>(lf - base) : n;
-    std::size_t next = lf ? e + 1 : n;
+  auto take_line = [&](std::size_t e, bool lone_cr) {  // the line from s to e, its LF or end
     if (e > s && base[e - 1] == kCr) {
       --e;  // CR LF, or a CR as the last byte of the input
     }
-    if (std::memchr(base + s, kCr, e - s) == nullptr) {
-      if (w != s) {
-        std::memmove(base + w, base + s, e - s);
-      }
-      w += e - s;
-    } else {
+    if (lone_cr) {
       for (std::size_t i = s; i < e; ++i) {
         if (base[i] != kCr) {
           base[w++] = base[i];
         }
       }
+    } else {
+      if (w != s) {
+        std::memmove(base + w, base + s, e - s);
+      }
+      w += e - s;
     }
     lines.EndLineAt(w);
-    s = next;
+  };
+  const std::size_t first = s;
+  const std::size_t n =
+      first + ScanLineEnds(base + first, lines.Size() - first, [&](std::size_t lf, bool lone_cr) {
+        take_line(first + lf, lone_cr);
+        s = first + lf + 1;
+      });
+  if (s < n) {
+    // The last line, without LF: any CR in it but a final one is lone.
+    take_line(n, std::memchr(base + s, kCr, n - s) != nullptr);
   }
   lines.Truncate(w);
   input_over_ = true;

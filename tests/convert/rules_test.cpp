@@ -183,12 +183,25 @@ TEST(DeleteChars, RemovesOnlyWithinTheText) {
       {"abcdef", 1, 1, "bcdef"},  {"abcdef", 5, 2, "abcd"},    {"abcdef", 5, 9, "abcd"},
       {"abcdef", 0, 2, "abcdef"}, {"abcdef", -3, 9, "abcdef"}, {"abcdef", 7, 1, "abcdef"},
       {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"}, {"", 1, 1, ""},
-      {"abcdef", 6, 1, "abcde"},
+      {"abcdef", 6, 1, "abcde"},  {"abcdef", 2, 2, "adef"},    {"abcdef", 1, 9, ""},
   };
   for (Case c : cases) {
     std::string text = c.text;
     DeleteChars(text, c.p, c.c);
     EXPECT_EQ(text, c.result) << c.text << " " << c.p << " " << c.c;
+
+    // A view gives the same wherever the deletion reaches an end of the text.
+    std::string_view view = c.text;
+    bool at_an_end =
+        c.text.rfind(c.result, 0) == 0 ||
+        (c.text.size() >= c.result.size() &&
+         c.text.compare(c.text.size() - c.result.size(), std::string::npos, c.result) == 0);
+    if (at_an_end) {
+      DeleteChars(view, c.p, c.c);
+      EXPECT_EQ(view, c.result) << c.text << " " << c.p << " " << c.c;
+    } else {
+      EXPECT_THROW(DeleteChars(view, c.p, c.c), std::logic_error);
+    }
   }
 }
 
