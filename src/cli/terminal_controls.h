@@ -14,6 +14,7 @@ class DiscardedLines final : public ConvertedLineList {
  public:
   void Clear() override {}
   void Append(std::string_view) override {}
+  bool KeepsLines() const override { return false; }
 };
 
 class TerminalControls final : public ConversionControls {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "textio/log_file.h"
+
 namespace ravelin {
 namespace {
 
@@ -99,10 +101,11 @@ std::string_view ConvertLine(std::string_view line, std::optional<std::string_vi
   return line;
 }
 
-void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& writer) {
-  for (int i = 0; i < kLeadingLines; ++i) {
-    source.RemoveFirst();
-  }
+namespace {
+
+// The loop of ConvertLines, for a writer of a known type (its calls are then inlined) or any.
+template <class Writer>
+void ConvertEach(LineList& source, ConvertedLineList* converted, Writer& writer) {
   const std::size_t count = source.Count();
   std::string scratch;
   for (std::size_t i = 0; i < count; ++i) {
@@ -111,8 +114,24 @@ void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& wr
       previous = source[i - 1];
     }
     std::string_view result = ConvertLine(source[i], previous, scratch);
-    converted.Append(result);
+    if (converted != nullptr) {
+      converted->Append(result);
+    }
     writer.WriteNextLine(result);
+  }
+}
+
+}  // namespace
+
+void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& writer) {
+  for (int i = 0; i < kLeadingLines; ++i) {
+    source.RemoveFirst();
+  }
+  ConvertedLineList* kept = converted.KeepsLines() ? &converted : nullptr;
+  if (auto* file = dynamic_cast<TLogFile*>(&writer)) {
+    ConvertEach(source, kept, *file);
+  } else {
+    ConvertEach(source, kept, writer);
   }
 }
 

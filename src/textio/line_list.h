@@ -55,6 +55,8 @@ class ConvertedLineList {
   virtual ~ConvertedLineList() = default;
   virtual void Clear() = 0;
   virtual void Append(std::string_view line) = 0;
+  // False for a list that keeps nothing, so that nothing is handed to it.
+  virtual bool KeepsLines() const { return true; }
 };
 
 // Takes one text as one line of an output file; raises EInOutError when the write fails.

@@ -10,8 +10,6 @@
 namespace ravelin {
 namespace {
 
-// Large enough that a platform call per block costs next to nothing.
-constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kEndOfFile = 26;  // Ctrl-Z
@@ -41,9 +39,6 @@ void TLogFile::OpenToRead() {
   if (auto failure = platform::OpenForReading(path_, file_, size_hint_)) {
     Fail(*failure);
   }
-  if (!buffer_) {
-    buffer_ = std::make_unique<char[]>(kBufferSize);
-  }
   mode_ = Mode::kReading;
   input_over_ = false;
 }
@@ -52,6 +47,9 @@ bool TLogFile::Fill() {
   pos_ = end_ = 0;
   if (input_over_) {
     return false;
+  }
+  if (!buffer_) {
+    buffer_ = std::make_unique<char[]>(kBufferSize);  // ReadAllLines reads without it
   }
   std::size_t got = 0;
   if (auto failure = platform::ReadSome(file_, buffer_.get(), kBufferSize, got)) {
@@ -207,25 +205,18 @@ void TLogFile::FlushBuffer() {
   }
 }
 
-void TLogFile::WriteNextLine(std::string_view line) {
+void TLogFile::WriteLineThroughFile(std::string_view line) {
   if (mode_ != Mode::kWriting) {
     throw EInOutError({platform::FailureKind::kOther, EBADF});
   }
-  if (line.size() + 2 > kBufferSize - pos_) {
-    FlushBuffer();
-    if (line.size() + 2 > kBufferSize) {
-      if (auto failure = platform::WriteAll(output_.file, line.data(), line.size())) {
-        Fail(*failure);
-      }
-      line = {};
+  FlushBuffer();
+  if (line.size() + 2 > kBufferSize) {
+    if (auto failure = platform::WriteAll(output_.file, line.data(), line.size())) {
+      Fail(*failure);
     }
+    line = {};
   }
-  if (!line.empty()) {
-    std::memcpy(buffer_.get() + pos_, line.data(), line.size());
-    pos_ += line.size();
-  }
-  buffer_[pos_++] = kCr;
-  buffer_[pos_++] = kLf;
+  WriteNextLine(line);  // fits in the empty buffer now
 }
 
 void TLogFile::CloseLog() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,20 @@ class TLogFile final : public LineWriter {
   void ReadAllLines(LineList& lines);
 
   void OpenToWrite();
-  void WriteNextLine(std::string_view line) override;
+  // Inline for the common case: a line that fits in the buffer is copied there.
+  void WriteNextLine(std::string_view line) override {
+    if (mode_ == Mode::kWriting && line.size() + 2 <= kBufferSize - pos_) {
+      char* at = buffer_.get() + pos_;
+      if (!line.empty()) {
+        std::memcpy(at, line.data(), line.size());
+      }
+      at[line.size()] = '\r';
+      at[line.size() + 1] = '\n';
+      pos_ += line.size() + 2;
+      return;
+    }
+    WriteLineThroughFile(line);
+  }
 
   void CloseLog();
 
@@ -41,6 +55,11 @@ class TLogFile final : public LineWriter {
   bool Fill();  // reading: refills the buffer; false at the physical end
   std::size_t ReadRest(LineList& lines);
   void FlushBuffer();
+  void WriteLineThroughFile(std::string_view line);
+
+  // Large enough that a platform call per block costs next to nothing, small enough to come
+  // from the heap's free lists rather than a mapping of its own for every file.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   [[noreturn]] void Fail(const platform::Failure& failure);
   void Release();
 
