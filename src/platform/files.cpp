@@ -48,7 +48,7 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
   if (auto failure = Prepare(path, native)) {
     return failure;
   }
-  // Non-blocking so that a pipe does not hang the open; plain files ignore the flag.
+  // Non-blocking so that a pipe does not hang the open; reads of a plain file ignore the flag.
   int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     return FromErrno(errno, native);
@@ -62,10 +62,6 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
   if (!S_ISREG(st.st_mode)) {
     close(fd);
     return Failure{FailureKind::kAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
-  }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) {
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
   file = fd;
   size = static_cast<std::uint64_t>(st.st_size);

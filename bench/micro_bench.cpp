@@ -1,0 +1,104 @@
+// Micro-benchmarks of the conversion core, in bytes per second of history text.
+#include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "convert/rules.h"
+#include "textio/log_file.h"
+
+namespace {
+
+std::string Text(std::size_t bytes) {
+  std::mt19937 random(7);
+  std::string text = "1\r\n2\r\n3\r\n4\r\n5\r\n";
+  while (text.size() < bytes) {
+    text += random() % 2 ? "--->>>---\r\n" : "---<<<---\r\n";
+    text += "#Fox  24.12.2007 18:05:33 :\r\n";
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
+      text += std::string(10 + random() % 60, 'a' + static_cast<char>(random() % 26)) + "\r\n";
+    }
+  }
+  return text;
+}
+
+// A file in memory, read through its /proc path like any other file.
+std::string MemoryFile(const std::string& text) {
+  int fd = memfd_create("ravelin-bench", 0);
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    std::abort();
+  }
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+class Nowhere final : public ravelin::ConvertedLineList, public ravelin::LineWriter {
+ public:
+  void Clear() override {}
+  void Append(std::string_view) override {}
+  bool KeepsLines() const override { return false; }
+  void WriteNextLine(std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+void BM_ReadAllLines(benchmark::State& state) {
+  const std::string text = Text(static_cast<std::size_t>(state.range(0)));
+  const std::string path = MemoryFile(text);
+  ravelin::LineList lines;
+  for (auto _ : state) {
+    lines.Clear();
+    ravelin::TLogFile file(path);
+    file.OpenToRead();
+    file.ReadAllLines(lines);
+    file.CloseLog();
+    benchmark::DoNotOptimize(lines.Count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadAllLines)->Arg(16 << 10)->Arg(16 << 20);
+
+void BM_ReadLineByLine(benchmark::State& state) {
+  const std::string text = Text(static_cast<std::size_t>(state.range(0)));
+  const std::string path = MemoryFile(text);
+  for (auto _ : state) {
+    ravelin::TLogFile file(path);
+    file.OpenToRead();
+    while (!file.AtEnd()) {
+      benchmark::DoNotOptimize(file.ReadNextLine());
+    }
+    file.CloseLog();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadLineByLine)->Arg(16 << 20);
+
+void BM_ConvertLines(benchmark::State& state) {
+  const std::string text = Text(static_cast<std::size_t>(state.range(0)));
+  const std::string path = MemoryFile(text);
+  ravelin::LineList lines;
+  Nowhere nowhere;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lines.Clear();
+    ravelin::TLogFile file(path);
+    file.OpenToRead();
+    file.ReadAllLines(lines);
+    state.ResumeTiming();
+    ravelin::ConvertLines(lines, nowhere, nowhere);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ConvertLines)->Arg(16 << 20);
+
+void BM_RewriteHeaderLine(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    ravelin::RewriteHeaderLine("#Red Owl  24.12.2007 18:05:33 :", out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RewriteHeaderLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

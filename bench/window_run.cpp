@@ -1,0 +1,33 @@
+// One conversion run through the window's code path, offscreen: the form's controls, its
+// failure report, events processed between files. For timing against ravelin-convert.
+//
+//   window_run SOURCE DESTINATION
+#include <QTimer>
+#include <cstdio>
+
+#include "app/application.h"
+#include "ui/main_form.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_run SOURCE DESTINATION\n");
+    return 2;
+  }
+  const QString source = QString::fromLocal8Bit(argv[1]);
+  const QString destination = QString::fromLocal8Bit(argv[2]);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  int qt_argc = 1;
+  ravelin::app::TApplication application(qt_argc, argv);
+  ravelin::ui::TForm1 form;
+  form.Edit1->setText(source);
+  form.Edit2->setText(destination);
+  form.show();
+  QTimer::singleShot(0, [&form] {
+    form.Button1->click();
+    QCoreApplication::quit();
+  });
+  application.exec();
+  return form.Label6->text() == form.Label5->text() ? 0 : 1;
+}
