@@ -2,6 +2,7 @@
 // failure report, events processed between files. For timing against ravelin-convert.
 //
 //   window_run SOURCE DESTINATION
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 
@@ -25,7 +26,12 @@ int main(int argc, char** argv) {
   form.Edit2->setText(destination);
   form.show();
   QTimer::singleShot(0, [&form] {
+    QElapsedTimer timer;
+    timer.start();
     form.Button1->click();
+    if (qEnvironmentVariableIsSet("RAVELIN_BENCH_VERBOSE")) {
+      std::fprintf(stderr, "run: %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
     QCoreApplication::quit();
   });
   application.exec();

@@ -43,7 +43,9 @@ void TLabel::SetCaption(const QString& caption) {
 void TLabel::FitToText() {
   int width = fontMetrics().horizontalAdvance(text());
   int x = (alignment() & Qt::AlignRight) ? right_ - width : left_;
-  setGeometry(x, y(), width, height());
+  if (x != this->x() || width != this->width()) {
+    setGeometry(x, y(), width, height());
+  }
 }
 
 QString DroppedFolder(const QMimeData* data) {
