@@ -1,11 +1,6 @@
 #include "platform/directory_search.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <memory>
-
-#include "platform/paths.h"
 
 namespace ravelin::platform {
 namespace {
@@ -58,29 +53,6 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   };
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byte_less);
-}
-
-std::vector<std::string> FindMatching(std::string_view pattern) {
-  std::string native = NativePath(pattern);
-  std::string folder = FolderOf(native);
-  std::string_view name_pattern = NameOf(native);
-
-  std::vector<std::string> names;
-  if (folder.find('\0') != std::string::npos) {
-    return names;
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) {
-    return names;
-  }
-  while (const dirent* entry = readdir(dir.get())) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && WildcardMatch(name_pattern, name)) {
-      names.emplace_back(name);
-    }
-  }
-  std::sort(names.begin(), names.end(), ListingOrderLess);
-  return names;
 }
 
 }  // namespace ravelin::platform

@@ -16,8 +16,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 bool ListingOrderLess(std::string_view a, std::string_view b);
 
 // The names of the entries of a folder that match the name part of `pattern` (the part after
-// its last separator, a backslash or a slash), in listing order. Every kind of entry counts:
-// hidden, read-only, folders. A folder that is missing or cannot be read gives no names.
+// its last separator, a backslash or a slash). Every kind of entry counts: hidden, read-only,
+// folders. A folder that is missing or cannot be read gives no names. On POSIX the names are
+// matched by WildcardMatch and come in listing order; on Windows the system matches them and
+// gives them in the file system's order (NTFS: the listing order).
 std::vector<std::string> FindMatching(std::string_view pattern);
 
 }  // namespace ravelin::platform

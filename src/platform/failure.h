@@ -16,17 +16,22 @@ enum class FailureKind {
 
 struct Failure {
   FailureKind kind;
-  int code;  // the platform's own number (errno here)
+  int code;  // the platform's own number: errno, or GetLastError on Windows
 };
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
 
+#ifdef _WIN32
+// Sorts a GetLastError value by meaning: 2, 3, 4 and 5 have texts of their own.
+Failure FailureFromCode(unsigned long code);
+#else
 // Sorts an errno value by meaning. ENOENT is taken as a missing file; callers that know the
 // path use FailureForMissing to tell a missing file from a missing folder.
 Failure FailureFromErrno(int err);
 
 // ENOENT for `native_path`: "File not found" when its folder exists, "Invalid filename" when not.
 Failure FailureForMissing(const char* native_path);
+#endif
 
 }  // namespace ravelin::platform

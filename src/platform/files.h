@@ -12,11 +12,13 @@
 
 namespace ravelin::platform {
 
-using FileHandle = int;
+// A file descriptor, or a Windows HANDLE.
+using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Opens an existing regular file for reading. A folder, or anything that is not a plain file
-// (a pipe would block, a device never end), is refused as access denied. `size` is the file's
+// Opens an existing regular file for reading, others may read it meanwhile but not write it
+// (Windows). A folder, or anything that is not a plain file (a pipe would block, a device never
+// end), is refused as access denied. `size` is the file's
 // size when opened, a hint for reserving memory.
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size);
 
@@ -36,7 +38,8 @@ struct Replacement {
 };
 
 // Starts writing `path`. Refuses a final name that is a folder or a read-only file (no owner
-// write bit) as access denied, whoever runs the program; nothing is created then.
+// write bit; on Windows also a hidden or system file) as access denied, whoever runs the
+// program; nothing is created then.
 Outcome BeginReplacement(std::string_view path, Replacement& out);
 
 // Writes every byte or fails.

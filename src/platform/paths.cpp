@@ -1,19 +1,30 @@
 #include "platform/paths.h"
 
 namespace ravelin::platform {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+}  // namespace
 
 std::string NativePath(std::string_view path) {
   std::string native(path);
+#ifndef _WIN32
   for (char& c : native) {
     if (c == '\\') {
       c = '/';
     }
   }
+#endif
   return native;
 }
 
 std::string FolderOf(std::string_view native) {
-  auto slash = native.find_last_of('/');
+  auto slash = native.find_last_of(kSeparators);
   if (slash == std::string_view::npos) {
     return std::string(".");
   }
@@ -21,7 +32,7 @@ std::string FolderOf(std::string_view native) {
 }
 
 std::string_view NameOf(std::string_view native) {
-  auto slash = native.find_last_of('/');
+  auto slash = native.find_last_of(kSeparators);
   return slash == std::string_view::npos ? native : native.substr(slash + 1);
 }
 

@@ -6,8 +6,8 @@
 
 namespace ravelin::platform {
 
-// The path as the operating system takes it: every backslash becomes the native separator and
-// nothing else is touched.
+// The path as the operating system takes it: every backslash becomes the native separator (on
+// Windows it is one already) and nothing else is touched.
 std::string NativePath(std::string_view path);
 
 // The folder part of a native path ("." when it has none, "/" for the root) and its last part.

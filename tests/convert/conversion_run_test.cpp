@@ -1,12 +1,12 @@
 #include "convert/conversion_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/directory_search.h"
 #include "support/plain_controls.h"
 #include "support/temp_dir.h"
 #include "textio/errors.h"
@@ -20,6 +20,15 @@ using test::NamesIn;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
+
+// The names as listed. Windows gives them in the file system's order, NTFS's being this one;
+// elsewhere (Wine on Linux) the test can only check them in that order.
+Names InListingOrder(Names names) {
+#ifdef _WIN32
+  std::sort(names.begin(), names.end(), platform::ListingOrderLess);
+#endif
+  return names;
+}
 
 const std::string kLeading = "DiChat\r\nhistory\r\nof\r\nsomeone\r\n\r\n";
 
@@ -65,7 +74,8 @@ TEST_F(ConversionRunTest, ListingNormalisesBothFieldsAndFindsHistoriesInAnyCase)
   Listing(controls);
   EXPECT_EQ(controls.source, source.Path() + "\\");
   EXPECT_EQ(controls.destination, "C:\\out/\\");
-  EXPECT_EQ(controls.Files(), (Names{"d[I]CHAT_hist_a.TXT", "D[i]Chat_hist_b.txt"}));
+  EXPECT_EQ(InListingOrder(controls.Files()),
+            (Names{"d[I]CHAT_hist_a.TXT", "D[i]Chat_hist_b.txt"}));
   EXPECT_EQ(controls.found, "2");
 
   // A field that ends with a backslash is left as it is; an empty one becomes "\".
@@ -123,13 +133,24 @@ TEST_F(ConversionRunTest, StopsAtAFolderNamedLikeAHistoryFile) {
   for (const char* suffix : {"a.txt", "b.txt", "d.txt", "e.txt"}) {
     AddHistory(suffix);
   }
-  mkdir((source / "D[i]Chat_hist_c.txt").c_str(), 0755);
+  test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   EXPECT_EQ(Run(), "File access denied");
-  EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt", "b.txt"}));
-  EXPECT_EQ(controls.converted, "2");
-  EXPECT_EQ(controls.position, 2);
+  // Every file listed before the folder is converted, none after it.
+  const Names listed = controls.Files();
+  const auto at = std::find(listed.begin(), listed.end(), "D[i]Chat_hist_c.txt") - listed.begin();
+  Names before;
+  for (auto i = 0; i < at; ++i) {
+    before.push_back(OutputName(listed[static_cast<std::size_t>(i)]));
+  }
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(NamesIn(destination.Path()), before);
+  EXPECT_EQ(controls.converted, std::to_string(at));
+  EXPECT_EQ(controls.position, at);
   EXPECT_EQ(controls.maximum, 5);
   EXPECT_EQ(controls.found, "5");
+#ifndef _WIN32
+  EXPECT_EQ(at, 2);  // in listing order
+#endif
 }
 
 TEST_F(ConversionRunTest, AMissingDestinationFolderIsNotCreated) {
@@ -144,7 +165,7 @@ TEST_F(ConversionRunTest, AMissingDestinationFolderIsNotCreated) {
 TEST_F(ConversionRunTest, AReadOnlyOutputIsRefusedAndKept) {
   AddHistory("a.txt");
   WriteBytes(destination / "a.txt", "precious");
-  chmod((destination / "a.txt").c_str(), 0444);
+  test::MakeReadOnly(destination / "a.txt");
   EXPECT_EQ(Run(), "File access denied");
   EXPECT_EQ(ReadBytes(destination / "a.txt"), "precious");
   EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt"}));
@@ -153,7 +174,7 @@ TEST_F(ConversionRunTest, AReadOnlyOutputIsRefusedAndKept) {
 TEST_F(ConversionRunTest, ASourceRemovedAfterTheListingIsNotFound) {
   AddHistory("a.txt");
   AddHistory("b.txt");
-  controls.between_files = [this] { unlink((source / "D[i]Chat_hist_b.txt").c_str()); };
+  controls.between_files = [this] { test::Remove(source / "D[i]Chat_hist_b.txt"); };
   EXPECT_EQ(Run(), "File not found");
   EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt"}));
   EXPECT_EQ(controls.converted, "1");
@@ -178,6 +199,7 @@ TEST_F(ConversionRunTest, AShortenedListEndsTheRunWithItsIndex) {
   EXPECT_EQ(controls.converted, "1");
 }
 
+#ifndef _WIN32  // Windows allows no backslash in a name
 TEST_F(ConversionRunTest, ANameHoldingABackslashIsNeverFollowed) {
   mkdir((source / "D[i]Chat_hist_").c_str(), 0755);
   WriteBytes(source / "D[i]Chat_hist_/x.txt", History("inner"));
@@ -186,6 +208,7 @@ TEST_F(ConversionRunTest, ANameHoldingABackslashIsNeverFollowed) {
   EXPECT_EQ(controls.found, "1");
   EXPECT_TRUE(NamesIn(destination.Path()).empty());
 }
+#endif
 
 TEST_F(ConversionRunTest, TheSameFolderTwiceConvertsBesideTheHistories) {
   AddHistory("a.txt");
@@ -201,7 +224,7 @@ TEST_F(ConversionRunTest, ConvertsHiddenReadOnlyAndOddlyNamedHistories) {
   const std::string cp1251_name = "D[i]Chat_hist_\xC8\xE2\xE0\xED.txt";
   WriteBytes(source / cp1251_name, History("ivan"));
   AddHistory("ro.txt");
-  chmod((source / "D[i]Chat_hist_ro.txt").c_str(), 0444);
+  test::MakeReadOnly(source / "D[i]Chat_hist_ro.txt");
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(ReadBytes(destination / "\xC8\xE2\xE0\xED.txt"), Converted("ivan"));
   EXPECT_EQ(ReadBytes(destination / "ro.txt"), Converted("ro.txt"));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
-#include "platform/system_calls.h"
+#include "platform/posix/system_calls.h"
 #include "support/plain_controls.h"
 #include "support/temp_dir.h"
 #include "textio/errors.h"

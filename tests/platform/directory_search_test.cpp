@@ -1,7 +1,6 @@
 #include "platform/directory_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -55,12 +54,15 @@ TEST(FindMatching, ListsEveryKindOfMatchingEntryInListingOrder) {
     test::WriteBytes(dir / name, "");
   }
   test::WriteBytes(dir / "D[i]Chat_hist_ro.txt", "");
-  chmod((dir / "D[i]Chat_hist_ro.txt").c_str(), 0444);
-  mkdir((dir / "D[i]Chat_hist_dir.txt").c_str(), 0755);
-  EXPECT_EQ(
-      FindMatching(dir.Path() + "/D[i]Chat_hist_*.txt"),
-      (std::vector<std::string>{"D[i]Chat_hist_.txt", "d[I]CHAT_hist_A.TXT", "D[i]Chat_hist_b.txt",
-                                "D[i]Chat_hist_dir.txt", "D[i]Chat_hist_ro.txt"}));
+  test::MakeReadOnly(dir / "D[i]Chat_hist_ro.txt");
+  test::MakeFolder(dir / "D[i]Chat_hist_dir.txt");
+  std::vector<std::string> found = FindMatching(dir.Path() + "/D[i]Chat_hist_*.txt");
+#ifdef _WIN32  // the file system's order, NTFS's being the listing order
+  std::sort(found.begin(), found.end(), ListingOrderLess);
+#endif
+  EXPECT_EQ(found, (std::vector<std::string>{"D[i]Chat_hist_.txt", "d[I]CHAT_hist_A.TXT",
+                                             "D[i]Chat_hist_b.txt", "D[i]Chat_hist_dir.txt",
+                                             "D[i]Chat_hist_ro.txt"}));
   // A backslash separates the folder too; hidden entries are listed like any other.
   EXPECT_EQ(FindMatching(dir.Path() + "\\*.txt").size(), 9u);
   EXPECT_EQ(FindMatching(dir.Path() + "\\.h*"), (std::vector<std::string>{".hidden.txt"}));

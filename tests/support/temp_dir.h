@@ -29,4 +29,17 @@ bool Exists(const std::string& path);
 // The names in a folder, "." and ".." left out, sorted bytewise.
 std::vector<std::string> NamesIn(const std::string& folder);
 
+void MakeFolder(const std::string& path);
+// Takes every write permission away: the read-only attribute on Windows.
+void MakeReadOnly(const std::string& path);
+// Removes a file or an empty folder.
+void Remove(const std::string& path);
+
+// What the platform says of a name too long for it.
+#ifdef _WIN32
+inline constexpr char kNameTooLongText[] = "I/O error 206";
+#else
+inline constexpr char kNameTooLongText[] = "I/O error 36";
+#endif
+
 }  // namespace ravelin::test

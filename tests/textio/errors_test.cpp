@@ -19,9 +19,9 @@ TEST(InOutErrorText, GivesTheTextOfEachKind) {
       {{FailureKind::kInvalidFilename, ENOTDIR}, "Invalid filename"},
       {{FailureKind::kTooManyOpenFiles, EMFILE}, "Too many open files"},
       {{FailureKind::kAccessDenied, EACCES}, "File access denied"},
-      {{FailureKind::kOther, ENOSPC}, "I/O error 28"},
-      {{FailureKind::kOther, EIO}, "I/O error 5"},
-      {{FailureKind::kOther, ENAMETOOLONG}, "I/O error 36"},
+      {{FailureKind::kOther, 28}, "I/O error 28"},    // a full disk on Linux
+      {{FailureKind::kOther, 112}, "I/O error 112"},  // and on Windows
+      {{FailureKind::kOther, 32}, "I/O error 32"},    // a sharing violation
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InOutErrorText(c.failure), c.text);

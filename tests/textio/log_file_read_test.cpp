@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -135,7 +134,7 @@ TEST(ReadingLines, ReadNextLineAtTheEndGivesAnEmptyLine) {
 TEST(OpeningToRead, FailsWithTheTextOfWhatIsWrong) {
   test::TempDir dir;
   test::WriteBytes(dir / "file.txt", "x");
-  mkdir((dir / "folder.txt").c_str(), 0755);
+  test::MakeFolder(dir / "folder.txt");
   struct Case {
     std::string path;
     const char* text;
@@ -145,7 +144,7 @@ TEST(OpeningToRead, FailsWithTheTextOfWhatIsWrong) {
       {dir / "missing/file.txt", "Invalid filename"},
       {dir / "file.txt/below.txt", "Invalid filename"},
       {dir / "folder.txt", "File access denied"},
-      {dir.Path() + "/" + std::string(300, 'n') + ".txt", "I/O error 36"},
+      {dir.Path() + "/" + std::string(300, 'n') + ".txt", test::kNameTooLongText},
   };
   for (const Case& c : cases) {
     TLogFile file(c.path);
@@ -160,7 +159,7 @@ TEST(OpeningToRead, FailsWithTheTextOfWhatIsWrong) {
 
 TEST(OpeningToRead, TakesBackslashesAsSeparators) {
   test::TempDir dir;
-  mkdir((dir / "sub").c_str(), 0755);
+  test::MakeFolder(dir / "sub");
   test::WriteBytes(dir / "sub/in.txt", "line");
   std::string windows_style = dir.Path() + "\\sub\\in.txt";
   EXPECT_EQ(ReadAll(windows_style), (Lines{"line"}));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -42,17 +45,6 @@ TEST(WritingLines, WritesLinesLongerThanTheBufferWhole) {
   EXPECT_EQ(Written(dir, {small, big, small}), small + "\r\n" + big + "\r\n" + small + "\r\n");
 }
 
-TEST(WritingLines, ReplacesAnExistingFileAndKeepsItsPermissions) {
-  TempDir dir;
-  WriteBytes(dir / "out.txt", std::string(10000, 'o'));
-  chmod((dir / "out.txt").c_str(), 0640);
-  EXPECT_EQ(Written(dir, {"abc"}), "abc\r\n");
-  struct stat st {};
-  ASSERT_EQ(stat((dir / "out.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
-}
-
 // Until CloseLog the output exists only under a temporary name: the old file is intact and
 // nothing of the new one is visible.
 TEST(WritingLines, ShowsTheNewFileOnlyOnceClosed) {
@@ -83,9 +75,9 @@ TEST(WritingLines, AnUnfinishedFileLeavesNothingBehind) {
 
 TEST(OpeningToWrite, RefusesWithTheTextOfWhatIsWrongAndTouchesNothing) {
   TempDir dir;
-  mkdir((dir / "folder.txt").c_str(), 0755);
+  test::MakeFolder(dir / "folder.txt");
   WriteBytes(dir / "readonly.txt", "keep me");
-  chmod((dir / "readonly.txt").c_str(), 0444);  // refused even when the tests run as root
+  test::MakeReadOnly(dir / "readonly.txt");  // refused even when the tests run as root
   WriteBytes(dir / "plain", "x");
   struct Case {
     std::string path;
@@ -97,8 +89,8 @@ TEST(OpeningToWrite, RefusesWithTheTextOfWhatIsWrongAndTouchesNothing) {
       {dir / "folder.txt", "File access denied"},
       {dir.Path() + "/", "File access denied"},
       {dir / "readonly.txt", "File access denied"},
-      {dir.Path() + "/" + std::string(300, 'n') + ".txt", "I/O error 36"},
-      {dir.Path() + "/" + std::string(5000, 'n'), "I/O error 36"},
+      {dir.Path() + "/" + std::string(300, 'n') + ".txt", test::kNameTooLongText},
+      {dir.Path() + "/" + std::string(5000, 'n'), test::kNameTooLongText},
   };
   for (const Case& c : cases) {
     TLogFile file(c.path);
@@ -116,12 +108,24 @@ TEST(OpeningToWrite, RefusesWithTheTextOfWhatIsWrongAndTouchesNothing) {
 
 TEST(OpeningToWrite, TakesBackslashesAsSeparators) {
   TempDir dir;
-  mkdir((dir / "sub").c_str(), 0755);
+  test::MakeFolder(dir / "sub");
   TLogFile file(dir.Path() + "\\sub\\out.txt");
   file.OpenToWrite();
   file.WriteNextLine("x");
   file.CloseLog();
   EXPECT_EQ(ReadBytes(dir / "sub/out.txt"), "x\r\n");
+}
+
+#ifndef _WIN32  // permission bits and symbolic links are POSIX matters
+TEST(WritingLines, ReplacesAnExistingFileAndKeepsItsPermissions) {
+  TempDir dir;
+  WriteBytes(dir / "out.txt", std::string(10000, 'o'));
+  chmod((dir / "out.txt").c_str(), 0640);
+  EXPECT_EQ(Written(dir, {"abc"}), "abc\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
 }
 
 TEST(OpeningToWrite, ReplacesALinkItselfAndWritesNothingWhereItPoints) {
@@ -132,6 +136,7 @@ TEST(OpeningToWrite, ReplacesALinkItselfAndWritesNothingWhereItPoints) {
   EXPECT_EQ(Written(dir, {"new"}), "new\r\n");
   EXPECT_EQ(ReadBytes(elsewhere / "target.txt"), "outside");
 }
+#endif
 
 }  // namespace
 }  // namespace ravelin

@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -213,7 +212,7 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   for (const char* name : {"a.txt", "b.txt", "d.txt"}) {
     WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
   }
-  mkdir((source / "D[i]Chat_hist_c.txt").c_str(), 0755);
+  ravelin::test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   TForm1 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -239,7 +238,7 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
 
   // The window is usable again: a listing runs as usual.
-  rmdir((source / "D[i]Chat_hist_c.txt").c_str());
+  ravelin::test::Remove(source / "D[i]Chat_hist_c.txt");
   QTest::keyClick(form.Button1, Qt::Key_Tab);
   QTest::mouseClick(form.Button2, Qt::LeftButton);
   QCOMPARE(form.Label5->text(), QStringLiteral("3"));

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "platform/system_calls.h"
+#include "platform/posix/system_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

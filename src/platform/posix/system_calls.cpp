@@ -1,4 +1,4 @@
-#include "platform/system_calls.h"
+#include "platform/posix/system_calls.h"
 
 #include <stdio.h>
 #include <unistd.h>

@@ -1,0 +1,34 @@
+#include <dirent.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/directory_search.h"
+#include "platform/paths.h"
+
+namespace ravelin::platform {
+
+std::vector<std::string> FindMatching(std::string_view pattern) {
+  std::string native = NativePath(pattern);
+  std::string folder = FolderOf(native);
+  std::string_view name_pattern = NameOf(native);
+
+  std::vector<std::string> names;
+  if (folder.find('\0') != std::string::npos) {
+    return names;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) {
+    return names;
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && WildcardMatch(name_pattern, name)) {
+      names.emplace_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(), ListingOrderLess);
+  return names;
+}
+
+}  // namespace ravelin::platform

@@ -1,0 +1,22 @@
+#include "platform/failure.h"
+
+#include <windows.h>
+
+namespace ravelin::platform {
+
+Failure FailureFromCode(unsigned long code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+      return {FailureKind::kFileNotFound, static_cast<int>(code)};
+    case ERROR_PATH_NOT_FOUND:
+      return {FailureKind::kInvalidFilename, static_cast<int>(code)};
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return {FailureKind::kTooManyOpenFiles, static_cast<int>(code)};
+    case ERROR_ACCESS_DENIED:
+      return {FailureKind::kAccessDenied, static_cast<int>(code)};
+    default:
+      return {FailureKind::kOther, static_cast<int>(code)};
+  }
+}
+
+}  // namespace ravelin::platform

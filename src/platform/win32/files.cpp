@@ -1,0 +1,183 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace ravelin::platform {
+namespace {
+
+HANDLE Handle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+Failure LastFailure() {
+  return FailureFromCode(GetLastError());
+}
+
+// Builds the native path, refusing what the system could only take wrongly: a NUL would cut
+// the path short, and a path over MAX_PATH must fail rather than be shortened.
+Outcome Prepare(std::string_view path, std::string& native) {
+  native = NativePath(path);
+  if (native.find('\0') != std::string::npos) {
+    return FailureFromCode(ERROR_INVALID_NAME);
+  }
+  if (native.size() >= MAX_PATH) {
+    return FailureFromCode(ERROR_FILENAME_EXCED_RANGE);
+  }
+  return std::nullopt;
+}
+
+// A name for the file being written that no listing takes for a history file.
+std::string TempName(unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  char name[64];
+  std::snprintf(name, sizeof name, ".ravelin-%lu-%u-%u.tmp",
+                static_cast<unsigned long>(GetCurrentProcessId()), counter.fetch_add(1), attempt);
+  return name;
+}
+
+}  // namespace
+
+Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
+  file = kNoFile;
+  std::string native;
+  if (auto failure = Prepare(path, native)) {
+    return failure;
+  }
+  HANDLE handle = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return LastFailure();
+  }
+  LARGE_INTEGER length;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+    CloseHandle(handle);
+    return FailureFromCode(ERROR_ACCESS_DENIED);  // a device or pipe named like a file
+  }
+  file = reinterpret_cast<FileHandle>(handle);
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  return std::nullopt;
+}
+
+Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+  DWORD read = 0;
+  DWORD ask = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+  if (!ReadFile(Handle(file), buffer, ask, &read, nullptr)) {
+    got = 0;
+    return LastFailure();
+  }
+  got = read;
+  return std::nullopt;
+}
+
+void CloseReading(FileHandle& file) {
+  if (file != kNoFile) {
+    CloseHandle(Handle(file));
+    file = kNoFile;
+  }
+}
+
+Outcome BeginReplacement(std::string_view path, Replacement& out) {
+  AbortReplacement(out);
+  std::string native;
+  if (auto failure = Prepare(path, native)) {
+    return failure;
+  }
+  std::string_view name = NameOf(native);
+  if (name.empty() || name == "." || name == "..") {
+    return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
+  }
+  const std::string prefix = native.substr(0, native.size() - name.size());
+
+  // The file to be replaced must be one that could be written in place: not a folder, not
+  // read-only, hidden or system, and not held open for writing by another program.
+  bool replacing = false;
+  DWORD attributes = GetFileAttributesA(native.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                      FILE_ATTRIBUTE_SYSTEM)) {
+      return FailureFromCode(ERROR_ACCESS_DENIED);
+    }
+    HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+      return LastFailure();
+    }
+    CloseHandle(probe);
+    replacing = true;
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return LastFailure();  // a missing folder gives "Invalid filename"
+  }
+
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string temp = prefix + TempName(attempt);
+    HANDLE handle = CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      out.file = reinterpret_cast<FileHandle>(handle);
+      out.temp_name = std::move(temp);
+      out.final_name = std::move(native);
+      out.replacing = replacing;
+      return std::nullopt;
+    }
+    DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+      return FailureFromCode(error);
+    }
+  }
+}
+
+Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!WriteFile(Handle(file), data, ask, &written, nullptr)) {
+      return LastFailure();
+    }
+    data += written;
+    size -= written;
+  }
+  return std::nullopt;
+}
+
+Outcome CommitReplacement(Replacement& r) {
+  Outcome failure;
+  // Replacing a file: the new bytes reach the disk before the old ones are let go.
+  if (r.replacing && !FlushFileBuffers(Handle(r.file))) {
+    failure = LastFailure();
+  }
+  if (!failure) {
+    HANDLE handle = Handle(r.file);
+    r.file = kNoFile;
+    if (!CloseHandle(handle)) {
+      failure = LastFailure();
+    }
+  }
+  if (!failure && !MoveFileExA(r.temp_name.c_str(), r.final_name.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    failure = LastFailure();
+  }
+  if (!failure) {
+    r.temp_name.clear();
+  }
+  AbortReplacement(r);
+  return failure;
+}
+
+void AbortReplacement(Replacement& r) {
+  if (r.file != kNoFile) {
+    CloseHandle(Handle(r.file));
+    r.file = kNoFile;
+  }
+  if (!r.temp_name.empty()) {
+    DeleteFileA(r.temp_name.c_str());
+  }
+  r.temp_name.clear();
+  r.final_name.clear();
+  r.replacing = false;
+}
+
+}  // namespace ravelin::platform
