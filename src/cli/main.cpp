@@ -1,5 +1,11 @@
 // ravelin-convert: the listing and the conversion run for scripts.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +42,18 @@ const char kHelp[] =
     "name begins with a hyphen.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file could not be converted, 2 on a usage error.\n";
+
+// Whether standard error is a terminal that can show a progress line in place.
+bool ProgressShown() {
+#ifdef _WIN32
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return GetConsoleMode(console, &mode) &&
+         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+  return isatty(STDERR_FILENO);
+#endif
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "ravelin-convert: %s\n%s", message.c_str(), kUsage);
@@ -79,7 +97,7 @@ int ReportFailure() {
 }
 
 int Convert(const std::string& source, const std::string& destination) {
-  ravelin::cli::TerminalControls controls(isatty(STDERR_FILENO) ? stderr : nullptr);
+  ravelin::cli::TerminalControls controls(ProgressShown() ? stderr : nullptr);
   controls.SetSourceFolder(source);
   controls.SetDestinationFolder(destination);
   int status = 0;
@@ -134,6 +152,9 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // names one per line with LF, as on Linux
+#endif
   try {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (...) {
