@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,48 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
     TempDir destination;
     Prepare(destination.Path());
     EXPECT_EQ(RunFailingOnB(c.calls, c.err), c.text);
+    ExpectStoppedAtB(destination.Path());
+  }
+}
+
+// The same checks for failures made for real, all at the second of three files.
+TEST_F(FaultTest, RealFailuresStopTheRunAndLoseNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& history_b, const std::string& out)> before_b;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"read-only output, even for root",
+       [](const std::string&, const std::string& out) { test::MakeReadOnly(out + "/b.txt"); },
+       "File access denied"},
+      {"source removed after the listing",
+       [](const std::string& history_b, const std::string&) { test::Remove(history_b); },
+       "File not found"},
+      {"a folder named like a history file",
+       [](const std::string& history_b, const std::string&) {
+         test::Remove(history_b);
+         test::MakeFolder(history_b);
+       },
+       "File access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir destination;
+    std::filesystem::remove_all(source / "D[i]Chat_hist_b.txt");  // left by a case before
+    Prepare(destination.Path());
+    controls.between_files = [&] {
+      if (controls.converted == "1") {
+        c.before_b(source / "D[i]Chat_hist_b.txt", destination.Path());
+      }
+    };
+    std::string text;
+    try {
+      ConversionRun(controls);
+    } catch (const Exception& e) {
+      text = e.Message();
+    }
+    EXPECT_EQ(text, c.text);
     ExpectStoppedAtB(destination.Path());
   }
 }
