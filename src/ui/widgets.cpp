@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <algorithm>
 
@@ -29,23 +30,35 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 TLabel::TLabel(const QString& caption, const QRect& design, Qt::Alignment alignment,
                QWidget* parent)
-    : QLabel(caption, parent), left_(design.x()), right_(design.x() + design.width()) {
-  setAlignment(alignment | Qt::AlignTop);
+    : QWidget(parent),
+      text_(caption),
+      alignment_(alignment),
+      left_(design.x()),
+      right_(design.x() + design.width()) {
   setGeometry(design);
   FitToText();
 }
 
 void TLabel::SetCaption(const QString& caption) {
-  setText(caption);
-  FitToText();
+  if (caption != text_) {
+    text_ = caption;
+    FitToText();
+    update();
+  }
 }
 
 void TLabel::FitToText() {
-  int width = fontMetrics().horizontalAdvance(text());
-  int x = (alignment() & Qt::AlignRight) ? right_ - width : left_;
+  int width = fontMetrics().horizontalAdvance(text_);
+  int x = (alignment_ & Qt::AlignRight) ? right_ - width : left_;
   if (x != this->x() || width != this->width()) {
     setGeometry(x, y(), width, height());
   }
+}
+
+void TLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(rect(), static_cast<int>(alignment_ | Qt::AlignTop), text_);
 }
 
 QString DroppedFolder(const QMimeData* data) {

@@ -22,15 +22,22 @@ class TButton : public QPushButton {
 };
 
 // A label that sizes itself to its text, keeping its left edge or, when aligned right, its
-// right edge where the design put it.
-class TLabel : public QLabel {
+// right edge where the design put it. It only paints its text: a counter changes after every
+// file, and a QLabel would ask its parents to lay themselves out again each time.
+class TLabel : public QWidget {
   Q_OBJECT
  public:
   TLabel(const QString& caption, const QRect& design, Qt::Alignment alignment, QWidget* parent);
   void SetCaption(const QString& caption);
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void FitToText();
+  QString text_;
+  Qt::Alignment alignment_;
   int left_;
   int right_;  // one past the last column
 };
