@@ -11,6 +11,7 @@
 #include "convert/file_list.h"
 #include "ui/app_icon.h"
 #include "ui/failure_report.h"
+#include "ui/vector_state.h"
 
 namespace ravelin::ui {
 namespace {
@@ -28,8 +29,11 @@ const char kDestinationDefault[] =
     "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
     "папка (3)";
 
+// The run reads the folders and names right before each file's work: Qt's string code may
+// leave the vector state that slows that work down, so it is cleared on the way out.
 std::string ToBytes(const QString& text) {
   QByteArray bytes = QFile::encodeName(text);
+  ClearUpperVectorState();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
@@ -212,6 +216,7 @@ int TForm1::FileCount() const {
 std::string TForm1::FileAt(int index) const {
   CheckListIndex(index, ListBox1->count());
   QByteArray raw = ListBox1->item(index)->data(Qt::UserRole).toByteArray();
+  ClearUpperVectorState();
   return std::string(raw.constData(), static_cast<std::size_t>(raw.size()));
 }
 
