@@ -18,8 +18,19 @@ constexpr char kEndOfFile = 26;  // Ctrl-Z
 
 TLogFile::TLogFile(std::string path) : path_(std::move(path)) {}
 
+// One buffer is handed from file to file: allocating and freeing it for each of thousands of
+// small files costs more than converting them.
+thread_local std::unique_ptr<char[]> spare_buffer;
+
+std::unique_ptr<char[]> TLogFile::TakeBuffer() {
+  return spare_buffer ? std::move(spare_buffer) : std::make_unique<char[]>(kBufferSize);
+}
+
 TLogFile::~TLogFile() {
   Release();
+  if (buffer_ && !spare_buffer) {
+    spare_buffer = std::move(buffer_);
+  }
 }
 
 void TLogFile::Release() {
@@ -49,7 +60,7 @@ bool TLogFile::Fill() {
     return false;
   }
   if (!buffer_) {
-    buffer_ = std::make_unique<char[]>(kBufferSize);  // ReadAllLines reads without it
+    buffer_ = TakeBuffer();  // ReadAllLines reads without it
   }
   std::size_t got = 0;
   if (auto failure = platform::ReadSome(file_, buffer_.get(), kBufferSize, got)) {
@@ -190,7 +201,7 @@ void TLogFile::OpenToWrite() {
     Fail(*failure);
   }
   if (!buffer_) {
-    buffer_ = std::make_unique<char[]>(kBufferSize);
+    buffer_ = TakeBuffer();
   }
   mode_ = Mode::kWriting;
   pos_ = 0;

@@ -56,6 +56,7 @@ class TLogFile final : public LineWriter {
   std::size_t ReadRest(LineList& lines);
   void FlushBuffer();
   void WriteLineThroughFile(std::string_view line);
+  static std::unique_ptr<char[]> TakeBuffer();
 
   // Large enough that a platform call per block costs next to nothing, small enough to come
   // from the heap's free lists rather than a mapping of its own for every file.

@@ -34,9 +34,9 @@ Outcome Prepare(std::string_view path, std::string& native) {
 // A name for the file being written that no listing takes for a history file.
 std::string TempName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
+  static const long pid = static_cast<long>(getpid());
   char name[64];
-  std::snprintf(name, sizeof name, ".ravelin-%ld-%u-%u.tmp", static_cast<long>(getpid()),
-                counter.fetch_add(1), attempt);
+  std::snprintf(name, sizeof name, ".ravelin-%ld-%u-%u.tmp", pid, counter.fetch_add(1), attempt);
   return name;
 }
 
