@@ -18,6 +18,9 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-win.XXXXXX")
 trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Make the prefix once, before tests start in parallel and race to make it.
+"$wine" wineboot --init >/dev/null 2>&1 || true
+"$wineserver" -w
 ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
 
 # The same folder converted by both builds must give the same bytes.
