@@ -120,11 +120,11 @@ TEST(OpeningToWrite, TakesBackslashesAsSeparators) {
 TEST(WritingLines, ReplacesAnExistingFileAndKeepsItsPermissions) {
   TempDir dir;
   WriteBytes(dir / "out.txt", std::string(10000, 'o'));
-  chmod((dir / "out.txt").c_str(), 0640);
+  chmod((dir / "out.txt").c_str(), 06640);  // set-user-ID and set-group-ID are not carried over
   EXPECT_EQ(Written(dir, {"abc"}), "abc\r\n");
   struct stat st {};
   ASSERT_EQ(stat((dir / "out.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
 }
 

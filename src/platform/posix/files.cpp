@@ -123,7 +123,7 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
       return Failure{FailureKind::kAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
     }
     replacing = true;
-    mode = st.st_mode & 07777;
+    mode = st.st_mode & 0777;  // never set-user-ID or set-group-ID: the owner may differ now
   } else if (errno != ENOENT) {
     int err = errno;
     close(dir);
