@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QScrollArea>
 #include <exception>
+#include <limits>
 
 #include "convert/conversion_run.h"
 #include "convert/file_list.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Edit2 = new TEdit(QString::fromUtf8(kDestinationDefault), page);
   Edit2->setGeometry(48, 32, 553, 21);
   for (TEdit* edit : {Edit1, Edit2}) {
+    edit->setMaxLength(std::numeric_limits<int>::max());  // a folder field has no length limit
     edit->setCursorPosition(0);
   }
 

@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 
 #include "app/application.h"
 #include "report_catcher.h"
@@ -65,6 +66,7 @@ void MainFormTest::startsInTheDesignedState() {
   QCOMPARE(form.Edit2->text(),
            QStringLiteral("C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая "
                           "папка (9)\\Новая папка (3)"));
+  QCOMPARE(form.Edit1->maxLength(), std::numeric_limits<int>::max());
   QCOMPARE(form.Button1->text(), QStringLiteral("Преобразовать логи"));
   QCOMPARE(form.Button2->text(), QStringLiteral("Просмотртеть список"));
   QCOMPARE(form.Label1->text(), QStringLiteral("Откуда:"));
@@ -149,9 +151,12 @@ void MainFormTest::enterAndSpacePressOnlyTheFocusedButton() {
   QCOMPARE(form.Edit1->text(), Text(source.Path() + "\\"));
   QCOMPARE(form.Label5->text(), QStringLiteral("1"));
 
+  QTest::keyClick(form.Button2, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(button2.count(), 2);
+
   form.ListBox1->clear();
   QTest::keyClick(form.Button2, Qt::Key_Space);
-  QCOMPARE(button2.count(), 2);
+  QCOMPARE(button2.count(), 3);
   QCOMPARE(form.ListBox1->count(), 1);
   QVERIFY(!form.Button1->isDefault() && !form.Button2->isDefault());
 }
