@@ -36,4 +36,8 @@ std::string_view NameOf(std::string_view native) {
   return slash == std::string_view::npos ? native : native.substr(slash + 1);
 }
 
+bool NamesAFolder(std::string_view name) {
+  return name.empty() || name == "." || name == "..";
+}
+
 }  // namespace ravelin::platform

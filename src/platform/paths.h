@@ -14,4 +14,7 @@ std::string NativePath(std::string_view path);
 std::string FolderOf(std::string_view native);
 std::string_view NameOf(std::string_view native);
 
+// True for the last part of a path that names a folder, not a file: "", "." or "..".
+bool NamesAFolder(std::string_view name);
+
 }  // namespace ravelin::platform

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QScrollArea>
 #include <exception>
 #include <limits>

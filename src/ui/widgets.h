@@ -1,7 +1,6 @@
 // The window's controls where a Qt widget behaves otherwise than the program needs.
 #pragma once
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>

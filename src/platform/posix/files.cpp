@@ -97,7 +97,7 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   }
   std::string folder = FolderOf(native);
   std::string name(NameOf(native));
-  if (name.empty() || name == "." || name == "..") {
+  if (NamesAFolder(name)) {
     return Failure{FailureKind::kAccessDenied, EISDIR};  // the path names a folder
   }
 

@@ -87,7 +87,7 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
     return failure;
   }
   std::string_view name = NameOf(native);
-  if (name.empty() || name == "." || name == "..") {
+  if (NamesAFolder(name)) {
     return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
   }
   const std::string prefix = native.substr(0, native.size() - name.size());
