@@ -108,9 +108,9 @@ int Convert(const std::string& source, const std::string& destination) {
     status = ReportFailure();
   }
   controls.EndProgress();
-  const std::string& found = controls.FoundCaption();
-  std::fprintf(stderr, "Converted %s of %s history %s.\n", controls.ConvertedCaption().c_str(),
-               found.c_str(), found == "1" ? "file" : "files");
+  const int found = controls.FoundCount();
+  std::fprintf(stderr, "Converted %d of %d history %s.\n", controls.ConvertedCount(), found,
+               found == 1 ? "file" : "files");
   return status;
 }
 

@@ -9,14 +9,6 @@
 
 namespace ravelin::cli {
 
-// The converted lines are written to their file only; nothing on the command line reads them.
-class DiscardedLines final : public ConvertedLineList {
- public:
-  void Clear() override {}
-  void Append(std::string_view) override {}
-  bool KeepsLines() const override { return false; }
-};
-
 class TerminalControls final : public ConversionControls {
  public:
   // `progress` receives a progress line between files; null for none.
@@ -32,20 +24,17 @@ class TerminalControls final : public ConversionControls {
   int FileCount() const override { return files_.Count(); }
   std::string FileAt(int index) const override { return files_.At(index); }
 
-  void SetFoundCaption(const std::string& caption) override { found_ = caption; }
-  void SetConvertedCaption(const std::string& caption) override { converted_ = caption; }
+  void SetFoundCount(int count) override { found_ = count; }
+  void SetConvertedCount(int count) override { converted_ = count; }
   void SetProgressMaximum(int maximum) override { maximum_ = maximum; }
   void SetProgressPosition(int position) override { position_ = position; }
-
-  LineList& SourceLines() override { return source_lines_; }
-  ConvertedLineList& ConvertedLines() override { return converted_lines_; }
 
   void ProcessPendingEvents() override;
   // Clears the progress line, if one is shown.
   void EndProgress();
 
-  const std::string& FoundCaption() const { return found_; }
-  const std::string& ConvertedCaption() const { return converted_; }
+  int FoundCount() const { return found_; }
+  int ConvertedCount() const { return converted_; }
 
  private:
   std::FILE* progress_;
@@ -53,12 +42,10 @@ class TerminalControls final : public ConversionControls {
   std::string source_;
   std::string destination_;
   FileList files_;
-  std::string found_ = "0";
-  std::string converted_ = "0";
+  int found_ = 0;
+  int converted_ = 0;
   int maximum_ = 0;
   int position_ = 0;
-  LineList source_lines_;
-  DiscardedLines converted_lines_;
 };
 
 }  // namespace ravelin::cli

@@ -2,11 +2,12 @@
 // widgets, the command line tool with the terminal, tests with plain objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "textio/line_list.h"
-
 namespace ravelin {
+
+class Exception;
 
 class ConversionControls {
  public:
@@ -26,19 +27,26 @@ class ConversionControls {
   virtual std::string FileAt(int index) const = 0;
 
   // The found (Label5) and converted (Label6) counters.
-  virtual void SetFoundCaption(const std::string& caption) = 0;
-  virtual void SetConvertedCaption(const std::string& caption) = 0;
+  virtual void SetFoundCount(int count) = 0;
+  virtual void SetConvertedCount(int count) = 0;
 
   // The progress bar (ProgressBar1); its range starts at 0.
   virtual void SetProgressMaximum(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;
 
-  // The line lists of the file being converted (Memo1, Memo2).
-  virtual LineList& SourceLines() = 0;
-  virtual ConvertedLineList& ConvertedLines() = 0;
-
   // Lets the front end catch up between files: repaint, take input, show progress.
   virtual void ProcessPendingEvents() = 0;
+
+  // The work on file `number` of the list: called once before its first byte is read (`done`
+  // 0) and then between blocks of a large file, with the bytes of the history read so far and
+  // its size when it was opened. Counters and bar stay as they are; a window may take input
+  // and repaint here so that it never freezes on a large history.
+  virtual void FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+
+  // File `number` failed with `failure`, which has not been reported yet. True lets the run go
+  // on with the next file (the failed one still counts as finished); false, the default, ends
+  // the run with that failure.
+  virtual bool GoOnAfterFailure(int /*number*/, const Exception& /*failure*/) { return false; }
 };
 
 }  // namespace ravelin

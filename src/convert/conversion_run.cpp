@@ -5,6 +5,7 @@
 #include "convert/rules.h"
 #include "platform/directory_search.h"
 #include "textio/errors.h"
+#include "textio/line_list.h"
 #include "textio/log_file.h"
 
 namespace ravelin {
@@ -19,27 +20,24 @@ const std::string& RefuseSeparators(const std::string& name) {
   return name;
 }
 
-void ReadSource(ConversionControls& controls, const std::string& path) {
-  TLogFile source(path);
-  source.OpenToRead();
-  LineList& lines = controls.SourceLines();
-  lines.Clear();
-  controls.ConvertedLines().Clear();
-  source.ReadAllLines(lines);  // what AtEnd and ReadNextLine give, line by line, in one piece
-  source.CloseLog();
-}
-
 void ConvertFile(ConversionControls& controls, int number) {
-  ReadSource(controls, controls.SourceFolder() + RefuseSeparators(controls.FileAt(number)));
+  LineList lines;
+  TLogFile source(controls.SourceFolder() + RefuseSeparators(controls.FileAt(number)));
+  source.OpenToRead();
+  source.ReadAllLines(lines);
+  source.CloseLog();
   TLogFile output(controls.DestinationFolder() +
                   OutputName(RefuseSeparators(controls.FileAt(number))));
   output.OpenToWrite();
-  ConvertLines(controls.SourceLines(), controls.ConvertedLines(), output);
+  LineConverter converter;
+  for (std::size_t i = 0; i < lines.Count(); ++i) {
+    converter.Take(lines[i], output);
+  }
   output.CloseLog();
 }
 
 void ShowFinished(ConversionControls& controls, int finished) {
-  controls.SetConvertedCaption(std::to_string(finished));
+  controls.SetConvertedCount(finished);
   controls.SetProgressPosition(finished);
   controls.ProcessPendingEvents();
 }
@@ -72,12 +70,12 @@ void Listing(ConversionControls& controls) {
        platform::FindMatching(controls.SourceFolder() + std::string(kHistoryPattern))) {
     controls.AppendFile(name);
   }
-  controls.SetFoundCaption(std::to_string(controls.FileCount()));
+  controls.SetFoundCount(controls.FileCount());
 }
 
 void ConversionRun(ConversionControls& controls) {
   Listing(controls);
-  controls.SetConvertedCaption("0");
+  controls.SetConvertedCount(0);
   const int count = controls.FileCount();
   controls.SetProgressMaximum(count);
   controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file

@@ -3,19 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "textio/log_file.h"
-
 namespace ravelin {
-namespace {
-
-constexpr int kLeadingLines = 5;
-
-bool IsMarker(std::string_view line) {
-  return line == kDiChatRightMarker || line == kDiChatLeftMarker;
-}
-
-}  // namespace
-
 std::string_view LastChars(std::string_view text, std::uint16_t n) {
   auto length = static_cast<std::int64_t>(text.size());
   std::int64_t start = std::max<std::int64_t>(length - n + 1, 1);
@@ -86,9 +74,8 @@ std::string RewriteHeaderLine(std::string_view line) {
   return out;
 }
 
-std::string_view ConvertLine(std::string_view line, std::optional<std::string_view> previous,
-                             std::string& scratch) {
-  if (previous && IsMarker(*previous)) {
+std::string_view ConvertLine(std::string_view line, bool after_marker, std::string& scratch) {
+  if (after_marker) {
     RewriteHeaderLine(line, scratch);
     return scratch;
   }
@@ -99,40 +86,6 @@ std::string_view ConvertLine(std::string_view line, std::optional<std::string_vi
     return kQipLeftMarker;
   }
   return line;
-}
-
-namespace {
-
-// The loop of ConvertLines, for a writer of a known type (its calls are then inlined) or any.
-template <class Writer>
-void ConvertEach(LineList& source, ConvertedLineList* converted, Writer& writer) {
-  const std::size_t count = source.Count();
-  std::string scratch;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::optional<std::string_view> previous;
-    if (i > 0) {
-      previous = source[i - 1];
-    }
-    std::string_view result = ConvertLine(source[i], previous, scratch);
-    if (converted != nullptr) {
-      converted->Append(result);
-    }
-    writer.WriteNextLine(result);
-  }
-}
-
-}  // namespace
-
-void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& writer) {
-  for (int i = 0; i < kLeadingLines; ++i) {
-    source.RemoveFirst();
-  }
-  ConvertedLineList* kept = converted.KeepsLines() ? &converted : nullptr;
-  if (auto* file = dynamic_cast<TLogFile*>(&writer)) {
-    ConvertEach(source, kept, *file);
-  } else {
-    ConvertEach(source, kept, writer);
-  }
 }
 
 }  // namespace ravelin

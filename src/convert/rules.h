@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "textio/line_list.h"
-
 namespace ravelin {
 
 inline constexpr std::string_view kDiChatRightMarker = "--->>>---";
@@ -40,14 +38,45 @@ void DeleteChars(std::string_view& text, std::int64_t p, std::int64_t c);
 void RewriteHeaderLine(std::string_view line, std::string& out);
 std::string RewriteHeaderLine(std::string_view line);
 
-// The converted form of `line`, given the unconverted line before it (none for the first).
-// The result views `line`, a marker constant or `scratch`.
-std::string_view ConvertLine(std::string_view line, std::optional<std::string_view> previous,
-                             std::string& scratch);
+inline bool IsDiChatMarker(std::string_view line) {
+  return line == kDiChatRightMarker || line == kDiChatLeftMarker;
+}
 
-// Drops the five leading lines of `source`, then converts every remaining line in order: each
-// result is appended to `converted` and written through `writer` before the next line is
-// converted. A failing write ends the conversion at once.
-void ConvertLines(LineList& source, ConvertedLineList& converted, LineWriter& writer);
+// The converted form of `line`; `after_marker` tells whether the unconverted line before it was
+// a DiChat marker line (never so for the first line converted). The result views `line`, a
+// marker constant or `scratch`.
+std::string_view ConvertLine(std::string_view line, bool after_marker, std::string& scratch);
+
+// Converts the lines of one history as they are read, one at a time: the five leading lines are
+// dropped, every later line is converted and handed to the writer before the next one is taken.
+// The writer is any object with WriteNextLine(std::string_view), which raises when a write
+// fails: the conversion then ends there.
+class LineConverter {
+ public:
+  template <class Writer>
+  void Take(std::string_view line, Writer& writer) {
+    if (leading_ > 0) {
+      --leading_;  // dropped; the line after the last of them has no line before it
+      return;
+    }
+    std::string_view result = ConvertLine(line, after_marker_, scratch_);
+    after_marker_ = IsDiChatMarker(line);
+    writer.WriteNextLine(result);
+  }
+
+ private:
+  int leading_ = 5;
+  bool after_marker_ = false;
+  std::string scratch_;  // the rewritten header line, reused
+};
+
+// Every line of `source` (a range of texts) through one LineConverter into `writer`.
+template <class Lines, class Writer>
+void ConvertLines(const Lines& source, Writer& writer) {
+  LineConverter converter;
+  for (const auto& line : source) {
+    converter.Take(line, writer);
+  }
+}
 
 }  // namespace ravelin

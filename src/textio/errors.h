@@ -23,15 +23,30 @@ std::string InOutErrorText(const platform::Failure& failure);
 // byte, unsigned, lies above the full stop (letters, digits, "/", ":", "?", ">", bytes 128-255).
 std::string WithFullStop(std::string text);
 
-// A failed file operation.
+// A failed file operation, with the path of the file it failed on as the run built it (folder
+// text and name; empty when the failure concerns no one file).
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(const platform::Failure& failure)
-      : Exception(InOutErrorText(failure)), failure_(failure) {}
+  explicit EInOutError(const platform::Failure& failure, std::string path = {})
+      : Exception(InOutErrorText(failure)), failure_(failure), path_(std::move(path)) {}
   const platform::Failure& Failure() const { return failure_; }
+  const std::string& Path() const { return path_; }
 
  private:
   platform::Failure failure_;
+  std::string path_;
+};
+
+// The run was asked to stop by the system (a signal such as SIGINT or SIGTERM): the file being
+// written was dropped and the files finished before it are in place. Not a failure of a file:
+// a front end ends quietly, as the signal asks.
+class EStopRequested : public Exception {
+ public:
+  explicit EStopRequested(int signal) : Exception("Stopped"), signal_(signal) {}
+  int Signal() const { return signal_; }
+
+ private:
+  int signal_;
 };
 
 }  // namespace ravelin

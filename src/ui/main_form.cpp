@@ -223,12 +223,12 @@ std::string TForm1::FileAt(int index) const {
   return std::string(raw.constData(), static_cast<std::size_t>(raw.size()));
 }
 
-void TForm1::SetFoundCaption(const std::string& caption) {
-  Label5->SetCaption(QString::fromStdString(caption));
+void TForm1::SetFoundCount(int count) {
+  Label5->SetCaption(QString::number(count));
 }
 
-void TForm1::SetConvertedCaption(const std::string& caption) {
-  Label6->SetCaption(QString::fromStdString(caption));
+void TForm1::SetConvertedCount(int count) {
+  Label6->SetCaption(QString::number(count));
 }
 
 void TForm1::SetProgressMaximum(int maximum) {

@@ -12,15 +12,6 @@
 
 namespace ravelin::ui {
 
-// A hidden memo: lines kept as bytes, never shown and never focused.
-class TMemo final : public ConvertedLineList {
- public:
-  explicit TMemo(std::string_view first_line) { lines.Append(first_line); }
-  void Clear() override { lines.Clear(); }
-  void Append(std::string_view line) override { lines.Append(line); }
-  LineList lines;
-};
-
 // The program's one window. Its controls hold all the state of the two commands, which reach
 // them through ConversionControls.
 class TForm1 : public QMainWindow, public ConversionControls {
@@ -36,8 +27,6 @@ class TForm1 : public QMainWindow, public ConversionControls {
   TLabel* Label2;
   TEdit* Edit1;
   TEdit* Edit2;
-  TMemo Memo1{"Memo1"};
-  TMemo Memo2{"Memo2"};
   TButton* Button2;
   TLabel* Label3;
   TLabel* Label4;
@@ -60,12 +49,10 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void AppendFile(const std::string& name) override;
   int FileCount() const override;
   std::string FileAt(int index) const override;
-  void SetFoundCaption(const std::string& caption) override;
-  void SetConvertedCaption(const std::string& caption) override;
+  void SetFoundCount(int count) override;
+  void SetConvertedCount(int count) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
-  LineList& SourceLines() override { return Memo1.lines; }
-  ConvertedLineList& ConvertedLines() override { return Memo2; }
   void ProcessPendingEvents() override;
 
  protected:

@@ -108,9 +108,6 @@ TEST_F(ConversionRunTest, ConvertsEveryFileAndCountsBetweenFiles) {
   EXPECT_EQ(controls.found, "3");
   EXPECT_EQ(controls.converted_history, (Names{"0", "1", "2", "3", "3"}));
   EXPECT_EQ(controls.events, (Names{"1/1/3", "2/2/3", "3/3/3", "3/3/3"}));
-  // The line lists hold the last file: its lines after the five leading ones, converted.
-  EXPECT_EQ(controls.SourceLines().Count(), 3u);
-  EXPECT_EQ(controls.converted_lines.lines.size(), 3u);
 }
 
 TEST_F(ConversionRunTest, AnEmptyListConvertsNothing) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/plain_controls.h"
 #include "textio/errors.h"
 
 namespace ravelin {
@@ -18,9 +17,9 @@ const std::string kLeft(kDiChatLeftMarker);
 const std::string kQipRight(kQipRightMarker);
 const std::string kQipLeft(kQipLeftMarker);
 
-class RecordingWriter final : public LineWriter {
+class RecordingWriter {
  public:
-  void WriteNextLine(std::string_view line) override {
+  void WriteNextLine(std::string_view line) {
     if (fail_at >= 0 && static_cast<int>(written.size()) == fail_at) {
       throw EInOutError({platform::FailureKind::kOther, 28});
     }
@@ -32,17 +31,13 @@ class RecordingWriter final : public LineWriter {
 
 // Converts whole files: five leading lines, then `body`.
 Lines Convert(const Lines& body, int leading = 5) {
-  LineList source;
+  Lines source;
   for (int i = 0; i < leading; ++i) {
-    source.Append("lead " + std::to_string(i));
+    source.push_back("lead " + std::to_string(i));
   }
-  for (const std::string& line : body) {
-    source.Append(line);
-  }
-  test::KeptLines converted;
+  source.insert(source.end(), body.begin(), body.end());
   RecordingWriter writer;
-  ConvertLines(source, converted, writer);
-  EXPECT_EQ(converted.lines, writer.written);
+  ConvertLines(source, writer);
   return writer.written;
 }
 
@@ -62,13 +57,9 @@ TEST(ConvertLines, FiveLinesOrFewerGiveNothing) {
 }
 
 TEST(ConvertLines, LineSixIsNeverAHeaderLine) {
-  LineList source;
-  for (std::string_view line : {"1", "2", "3", "4", kRight.c_str(), kLeft.c_str(), "#x"}) {
-    source.Append(line);
-  }
-  test::KeptLines converted;
+  const Lines source = {"1", "2", "3", "4", kRight, kLeft, "#x"};
   RecordingWriter writer;
-  ConvertLines(source, converted, writer);
+  ConvertLines(source, writer);
   EXPECT_EQ(writer.written, (Lines{kQipLeft, "x (x x/x/x)"}));
 }
 
@@ -144,16 +135,11 @@ TEST(ConvertLines, KeepsLongLinesAndNulBytesWhole) {
 }
 
 TEST(ConvertLines, StopsAtTheFirstFailedWrite) {
-  LineList source;
-  for (const char* line : {"1", "2", "3", "4", "5", "a", "b", "c", "d"}) {
-    source.Append(line);
-  }
-  test::KeptLines converted;
+  const Lines source = {"1", "2", "3", "4", "5", "a", "b", "c", "d"};
   RecordingWriter writer;
   writer.fail_at = 2;
-  EXPECT_THROW(ConvertLines(source, converted, writer), EInOutError);
+  EXPECT_THROW(ConvertLines(source, writer), EInOutError);
   EXPECT_EQ(writer.written, (Lines{"a", "b"}));
-  EXPECT_EQ(converted.lines, (Lines{"a", "b", "c"}));  // the failing line was appended first
 }
 
 TEST(LastChars, ClampsToTheText) {
@@ -203,19 +189,6 @@ TEST(DeleteChars, RemovesOnlyWithinTheText) {
       EXPECT_THROW(DeleteChars(view, c.p, c.c), std::logic_error);
     }
   }
-}
-
-TEST(LineList, RemovingFromAnEmptyListDoesNothing) {
-  LineList list;
-  list.RemoveFirst();
-  EXPECT_EQ(list.Count(), 0u);
-  list.Append("a");
-  list.Append("");
-  list.RemoveFirst();
-  list.Append("c");
-  ASSERT_EQ(list.Count(), 2u);
-  EXPECT_EQ(list[0], "");
-  EXPECT_EQ(list[1], "c");
 }
 
 }  // namespace

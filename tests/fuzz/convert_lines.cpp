@@ -9,12 +9,8 @@
 
 namespace {
 
-class Collect final : public ravelin::ConvertedLineList, public ravelin::LineWriter {
- public:
-  void Clear() override { kept.clear(); }
-  void Append(std::string_view line) override { kept.emplace_back(line); }
-  void WriteNextLine(std::string_view line) override { written.emplace_back(line); }
-  std::vector<std::string> kept;
+struct Collect {
+  void WriteNextLine(std::string_view line) { written.emplace_back(line); }
   std::vector<std::string> written;
 };
 
@@ -32,16 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     start = end + 1;
   }
-  ravelin::LineList source;
-  for (const std::string& line : lines) {
-    source.Append(line);
-  }
   Collect out;
-  ravelin::ConvertLines(source, out, out);
+  ravelin::ConvertLines(lines, out);
 
   const std::size_t produced = lines.size() > 5 ? lines.size() - 5 : 0;
   Require(out.written.size() == produced, "one output line per input line from the sixth on");
-  Require(out.kept == out.written, "the converted list holds what was written");
   for (std::size_t i = 0; i < produced; ++i) {
     std::optional<std::string_view> previous;
     if (i > 0) {

@@ -1,6 +1,7 @@
 // The conversion's controls as plain values, recording what the run shows between files.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,13 +10,6 @@
 #include "convert/file_list.h"
 
 namespace ravelin::test {
-
-class KeptLines final : public ConvertedLineList {
- public:
-  void Clear() override { lines.clear(); }
-  void Append(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
 
 class PlainControls final : public ConversionControls {
  public:
@@ -29,16 +23,13 @@ class PlainControls final : public ConversionControls {
   int FileCount() const override { return files.Count(); }
   std::string FileAt(int index) const override { return files.At(index); }
 
-  void SetFoundCaption(const std::string& caption) override { found = caption; }
-  void SetConvertedCaption(const std::string& caption) override {
-    converted = caption;
-    converted_history.push_back(caption);
+  void SetFoundCount(int count) override { found = std::to_string(count); }
+  void SetConvertedCount(int count) override {
+    converted = std::to_string(count);
+    converted_history.push_back(converted);
   }
   void SetProgressMaximum(int value) override { maximum = value; }
   void SetProgressPosition(int value) override { position = value; }
-
-  LineList& SourceLines() override { return source_lines; }
-  ConvertedLineList& ConvertedLines() override { return converted_lines; }
 
   void ProcessPendingEvents() override {
     events.push_back(converted + "/" + std::to_string(position) + "/" + std::to_string(maximum));
@@ -56,12 +47,17 @@ class PlainControls final : public ConversionControls {
   std::vector<std::string> converted_history;
   int maximum = 100;
   int position = 0;
-  LineList source_lines;
-  KeptLines converted_lines;
   // "converted/position/maximum" at each point where events are processed.
   std::vector<std::string> events;
   // Runs where events are processed, as a user acting between two files.
   std::function<void()> between_files;
+  // "number:done/total" at each report of the work on a file.
+  std::vector<std::string> progress;
+
+  void FileProgress(int number, std::uint64_t done, std::uint64_t total) override {
+    progress.push_back(std::to_string(number) + ":" + std::to_string(done) + "/" +
+                       std::to_string(total));
+  }
 
   std::vector<std::string> Files() const {
     std::vector<std::string> names;

@@ -84,9 +84,6 @@ void MainFormTest::startsInTheDesignedState() {
   QVERIFY(panel != nullptr);
   QCOMPARE(panel->text(), QStringLiteral("ver 1.0 by Tamrisk"));
   QVERIFY(form.StatusBar1->isSizeGripEnabled());
-  QCOMPARE(form.Memo1.lines.Count(), 1u);
-  QCOMPARE(std::string(form.Memo1.lines[0]), std::string("Memo1"));
-  QCOMPARE(std::string(form.Memo2.lines[0]), std::string("Memo2"));
   QCOMPARE(QApplication::focusWidget(), form.ListBox1);
 
   // Placed as designed; labels keep their right edge (Label1, Label2) or their left edge.
@@ -196,9 +193,6 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(ReadBytes(destination / "b.txt"),
            std::string("-------------------------------------->-\r\nb.txt (18:05:33 "
                        "24/12/2007)\r\nHi\r\n"));
-  // The hidden memos hold the last file, as lines of bytes.
-  QCOMPARE(form.Memo2.lines.Count(), 3u);
-  QCOMPARE(std::string(form.Memo2.lines[2]), std::string("Hi"));
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
@@ -207,7 +201,7 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(form.ListBox1->count(), 0);
   QCOMPARE(form.Label5->text(), QStringLiteral("0"));
   QCOMPARE(form.Label6->text(), QStringLiteral("3"));
-  form.SetFoundCaption("123456");
+  form.SetFoundCount(123456);
   QCOMPARE(form.Label5->x(), 288);
   QVERIFY(form.Label5->width() > form.fontMetrics().horizontalAdvance(QStringLiteral("0")));
 }
