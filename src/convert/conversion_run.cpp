@@ -1,39 +1,177 @@
 #include "convert/conversion_run.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "convert/rules.h"
 #include "platform/directory_search.h"
+#include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "textio/errors.h"
-#include "textio/line_list.h"
 #include "textio/log_file.h"
 
 namespace ravelin {
 namespace {
 
+// Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
+constexpr std::size_t kBatchSize = 64;
+
 // A backslash is a folder separator in every path built here. Linux allows one in a name,
 // where it would lead the path elsewhere: such a name is never read or written through.
-const std::string& RefuseSeparators(const std::string& name) {
+const std::string& RefuseSeparators(const std::string& name, const std::string& folder) {
   if (name.find('\\') != std::string::npos) {
-    throw EInOutError({platform::FailureKind::kInvalidFilename, EINVAL});
+    throw EInOutError(platform::InvalidNameFailure(), folder + name);
   }
   return name;
 }
 
-void ConvertFile(ConversionControls& controls, int number) {
-  LineList lines;
-  TLogFile source(controls.SourceFolder() + RefuseSeparators(controls.FileAt(number)));
-  source.OpenToRead();
-  source.ReadAllLines(lines);
-  source.CloseLog();
-  TLogFile output(controls.DestinationFolder() +
-                  OutputName(RefuseSeparators(controls.FileAt(number))));
-  output.OpenToWrite();
-  LineConverter converter;
-  for (std::size_t i = 0; i < lines.Count(); ++i) {
-    converter.Take(lines[i], output);
+void StopIfAsked() {
+  if (int signal = platform::StopSignal()) {
+    throw EStopRequested(signal);
   }
-  output.CloseLog();
+}
+
+// One conversion run over the listed files: its blocks, the outputs waiting for their flush
+// and what it has written.
+class Run {
+ public:
+  explicit Run(ConversionControls& controls) : controls_(controls) {}
+  ~Run() {
+    for (platform::Replacement& r : pending_) {
+      platform::AbortReplacement(r);
+    }
+  }
+
+  void ConvertFile(int number);
+  // Puts every waiting output in place. On a failure the counters go back to the file that
+  // failed, since the files from it on are not in place.
+  void CommitPending();
+  // The same on the way out after `number` failed: the waiting outputs of the files before it
+  // go in place; a failure there is the earlier one and is raised instead.
+  void CommitBefore(int number);
+
+ private:
+  void RefuseOwnFiles(const TLogFile& output);
+  bool IsListedHistory(const platform::FileIdentity& identity);
+
+  ConversionControls& controls_;
+  TextBuffers buffers_;
+  std::vector<platform::Replacement> pending_;
+  std::vector<int> pending_numbers_;
+  std::vector<std::string> pending_paths_;
+  std::vector<platform::FileIdentity> written_;  // every output of this run, in place or waiting
+  std::optional<std::vector<platform::FileIdentity>> listed_;  // the histories, when needed
+};
+
+bool Run::IsListedHistory(const platform::FileIdentity& identity) {
+  if (!listed_) {
+    listed_.emplace();
+    const std::string folder = controls_.SourceFolder();
+    for (int i = 0, count = controls_.FileCount(); i < count; ++i) {
+      if (auto id = platform::IdentityOf(folder + controls_.FileAt(i))) {
+        listed_->push_back(*id);
+      }
+    }
+  }
+  return std::find(listed_->begin(), listed_->end(), identity) != listed_->end();
+}
+
+// A run never replaces a history it has listed (the same folder for both, and an output name
+// that is another history's name), nor a file it wrote itself (two histories whose outputs
+// meet in one name, as on a folder that ignores case): either would lose data for good.
+void Run::RefuseOwnFiles(const TLogFile& output) {
+  const std::optional<platform::FileIdentity>& existing = output.Replaces();
+  if (!existing) {
+    return;
+  }
+  bool refused = std::find(written_.begin(), written_.end(), *existing) != written_.end();
+  for (const platform::Replacement& waiting : pending_) {
+    refused = refused || waiting.existing == existing;
+  }
+  refused = refused || IsListedHistory(*existing);
+  if (refused) {
+    throw EInOutError(platform::AccessDeniedFailure(), output.Path());
+  }
+}
+
+void Run::ConvertFile(int number) {
+  const std::string source_folder = controls_.SourceFolder();
+  TLogFile source(source_folder + RefuseSeparators(controls_.FileAt(number), source_folder),
+                  buffers_);
+  source.OpenToRead();
+  const std::uint64_t size = source.SizeWhenOpened();
+  controls_.FileProgress(number, 0, size);
+
+  const std::string destination = controls_.DestinationFolder();
+  TLogFile output(destination + OutputName(RefuseSeparators(controls_.FileAt(number), destination)),
+                  buffers_);
+  output.OpenToWrite();
+  RefuseOwnFiles(output);
+
+  LineConverter converter;
+  std::string_view line;
+  std::uint64_t reported = 0;
+  while (source.NextLine(line)) {
+    converter.Take(line, output);
+    if (source.BytesRead() != reported) {  // a new block: a moment for the front end
+      reported = source.BytesRead();
+      StopIfAsked();
+      controls_.FileProgress(number, reported, size);
+    }
+  }
+  source.CloseLog();
+
+  platform::Replacement finished = output.FinishWriting();
+  if (auto identity = platform::IdentityOfOutput(finished)) {
+    written_.push_back(*identity);
+  }
+  const bool needs_flush = finished.replacing && !platform::Unchanged(finished);
+  pending_.push_back(std::move(finished));
+  pending_numbers_.push_back(number);
+  pending_paths_.push_back(output.Path());
+  // A new file needs no flush: with nothing waiting before it, it goes in place at once.
+  if (!needs_flush && pending_.size() == 1) {
+    CommitPending();
+  } else {
+    platform::StartWriteback(pending_.back());
+    if (pending_.size() >= kBatchSize) {
+      CommitPending();
+    }
+  }
+}
+
+void Run::CommitPending() {
+  while (!pending_.empty()) {
+    std::size_t committed = 0;
+    auto failure = platform::CommitReplacements(pending_, committed);
+    if (!failure) {
+      break;
+    }
+    const int number = pending_numbers_[committed];
+    EInOutError error(*failure, pending_paths_[committed]);
+    pending_.erase(pending_.begin(), pending_.begin() + committed + 1);
+    pending_numbers_.erase(pending_numbers_.begin(), pending_numbers_.begin() + committed + 1);
+    pending_paths_.erase(pending_paths_.begin(), pending_paths_.begin() + committed + 1);
+    if (!controls_.GoOnAfterFailure(number, error)) {
+      controls_.SetConvertedCount(number);
+      controls_.SetProgressPosition(number);
+      throw error;
+    }
+  }
+  pending_.clear();
+  pending_numbers_.clear();
+  pending_paths_.clear();
+}
+
+void Run::CommitBefore(int number) {
+  while (!pending_numbers_.empty() && pending_numbers_.back() >= number) {
+    platform::AbortReplacement(pending_.back());
+    pending_.pop_back();
+    pending_numbers_.pop_back();
+    pending_paths_.pop_back();
+  }
+  CommitPending();
 }
 
 void ShowFinished(ConversionControls& controls, int finished) {
@@ -79,10 +217,26 @@ void ConversionRun(ConversionControls& controls) {
   const int count = controls.FileCount();
   controls.SetProgressMaximum(count);
   controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file
+  Run run(controls);
   for (int number = 0; number < count; ++number) {
-    ConvertFile(controls, number);
+    try {
+      StopIfAsked();
+      run.ConvertFile(number);
+    } catch (const EStopRequested&) {
+      run.CommitBefore(number);
+      throw;
+    } catch (const Exception& failure) {
+      run.CommitBefore(number);
+      if (!controls.GoOnAfterFailure(number, failure)) {
+        throw;
+      }
+    } catch (...) {
+      run.CommitBefore(number);
+      throw;
+    }
     ShowFinished(controls, number + 1);
   }
+  run.CommitPending();
   ShowFinished(controls, count);
 }
 

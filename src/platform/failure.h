@@ -22,6 +22,15 @@ struct Failure {
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
 
+// A file operation on a file that is not open, in the platform's own numbering.
+Failure NotOpenFailure();
+
+// An existing file that must not be replaced.
+Failure AccessDeniedFailure();
+
+// A name that no path may be built from, such as one holding a folder separator.
+Failure InvalidNameFailure();
+
 #ifdef _WIN32
 // Sorts a GetLastError value by meaning: 2, 3, 4 and 5 have texts of their own.
 Failure FailureFromCode(unsigned long code);

@@ -1,8 +1,7 @@
 #include "textio/log_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "textio/errors.h"
 #include "textio/line_ends.h"
@@ -10,67 +9,127 @@
 namespace ravelin {
 namespace {
 
-constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kEndOfFile = 26;  // Ctrl-Z
 
+// Drops every CR of a complete line in place: the one of a CR LF and every lone one alike.
+std::string_view WithoutCrs(char* line, std::size_t size) {
+  char* out = std::remove(line, line + size, kCr);
+  return std::string_view(line, static_cast<std::size_t>(out - line));
+}
+
 }  // namespace
 
-TLogFile::TLogFile(std::string path) : path_(std::move(path)) {}
+TLogFile::TLogFile(std::string path) : TLogFile(std::move(path), own_) {}
 
-// One buffer is handed from file to file: allocating and freeing it for each of thousands of
-// small files costs more than converting them.
-thread_local std::unique_ptr<char[]> spare_buffer;
-
-std::unique_ptr<char[]> TLogFile::TakeBuffer() {
-  return spare_buffer ? std::move(spare_buffer) : std::make_unique<char[]>(kBufferSize);
-}
+TLogFile::TLogFile(std::string path, TextBuffers& buffers)
+    : path_(std::move(path)), buffers_(&buffers) {}
 
 TLogFile::~TLogFile() {
   Release();
-  if (buffer_ && !spare_buffer) {
-    spare_buffer = std::move(buffer_);
-  }
 }
 
 void TLogFile::Release() {
   platform::CloseReading(file_);
   platform::AbortReplacement(output_);
   mode_ = Mode::kClosed;
-  pos_ = end_ = 0;
+  pos_ = end_ = scan_ = wpos_ = 0;
+  saw_cr_ = false;
 }
 
 void TLogFile::Fail(const platform::Failure& failure) {
   Release();
-  throw EInOutError(failure);
+  throw EInOutError(failure, path_);
 }
 
 void TLogFile::OpenToRead() {
   Release();
-  if (auto failure = platform::OpenForReading(path_, file_, size_hint_)) {
+  if (auto failure = platform::OpenForReading(path_, file_, size_)) {
     Fail(*failure);
+  }
+  if (!buffers_->read) {
+    buffers_->read = std::make_unique<char[]>(TextBuffers::kBlockSize);
+    buffers_->read_capacity = TextBuffers::kBlockSize;
   }
   mode_ = Mode::kReading;
   input_over_ = false;
+  bytes_read_ = 0;
 }
 
 bool TLogFile::Fill() {
-  pos_ = end_ = 0;
   if (input_over_) {
     return false;
   }
-  if (!buffer_) {
-    buffer_ = TakeBuffer();  // ReadAllLines reads without it
+  char* block = buffers_->read.get();
+  if (pos_ > 0) {  // what is left of a line moves to the front
+    std::memmove(block, block + pos_, end_ - pos_);
+    end_ -= pos_;
+    scan_ -= pos_;
+    pos_ = 0;
   }
+  if (end_ == buffers_->read_capacity) {  // a line longer than the block: the block grows
+    const std::size_t capacity = buffers_->read_capacity * 2;
+    auto grown = std::make_unique<char[]>(capacity);
+    std::memcpy(grown.get(), block, end_);
+    buffers_->read = std::move(grown);
+    buffers_->read_capacity = capacity;
+    block = buffers_->read.get();
+  }
+  // Never past the size when opened: a file that keeps growing still ends.
+  const std::uint64_t left = size_ - std::min(size_, bytes_read_);
+  const std::size_t ask =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffers_->read_capacity - end_, left));
   std::size_t got = 0;
-  if (auto failure = platform::ReadSome(file_, buffer_.get(), kBufferSize, got)) {
-    Fail(*failure);
+  if (ask > 0) {
+    if (auto failure = platform::ReadSome(file_, block + end_, ask, got)) {
+      Fail(*failure);
+    }
   }
-  end_ = got;
   if (got == 0) {
     input_over_ = true;
+    return false;
   }
-  return got > 0;
+  end_ += got;
+  bytes_read_ += got;
+  return true;
+}
+
+bool TLogFile::NextLine(std::string_view& line) {
+  if (mode_ != Mode::kReading) {
+    return false;
+  }
+  for (;;) {
+    char* block = buffers_->read.get();
+    const LineEndScan found = FindLineEnd(block + scan_, end_ - scan_);
+    saw_cr_ = saw_cr_ || found.cr;
+    const std::size_t at = scan_ + found.at;
+    if (at < end_) {
+      if (block[at] == kEndOfFile) {
+        end_ = at;  // nothing from the mark on is input
+        input_over_ = true;
+      } else {
+        line = std::string_view(block + pos_, at - pos_);
+        if (saw_cr_) {
+          line = WithoutCrs(block + pos_, at - pos_);
+        }
+        pos_ = scan_ = at + 1;
+        saw_cr_ = false;
+        return true;
+      }
+    }
+    scan_ = end_;
+    if (Fill()) {
+      continue;
+    }
+    if (pos_ == end_) {
+      return false;
+    }
+    // The last line, ended by the end of the input; a CR as its last byte is dropped too.
+    line = WithoutCrs(buffers_->read.get() + pos_, end_ - pos_);
+    pos_ = scan_ = end_;
+    saw_cr_ = false;
+    return true;
+  }
 }
 
 bool TLogFile::AtEnd() {
@@ -80,7 +139,8 @@ bool TLogFile::AtEnd() {
   if (pos_ == end_ && !Fill()) {
     return true;
   }
-  if (buffer_[pos_] == kEndOfFile) {
+  if (buffers_->read[pos_] == kEndOfFile) {
+    end_ = pos_;
     input_over_ = true;
     return true;
   }
@@ -88,111 +148,8 @@ bool TLogFile::AtEnd() {
 }
 
 std::string TLogFile::ReadNextLine() {
-  std::string out;
-  if (mode_ != Mode::kReading) {
-    return out;
-  }
-  for (;;) {
-    if (pos_ == end_ && !Fill()) {
-      return out;  // physical end
-    }
-    const char* begin = buffer_.get() + pos_;
-    std::size_t avail = end_ - pos_;
-    const char* lf = static_cast<const char*>(std::memchr(begin, kLf, avail));
-    std::size_t seg = lf ? static_cast<std::size_t>(lf - begin) : avail;
-    const char* cr = static_cast<const char*>(std::memchr(begin, kCr, seg));
-    std::size_t plain = cr ? static_cast<std::size_t>(cr - begin) : seg;
-    const char* eof = static_cast<const char*>(std::memchr(begin, kEndOfFile, plain));
-    if (eof) {
-      // The mark ends the line and stays unconsumed, so that AtEnd answers true.
-      out.append(begin, static_cast<std::size_t>(eof - begin));
-      pos_ += static_cast<std::size_t>(eof - begin);
-      input_over_ = true;
-      return out;
-    }
-    out.append(begin, plain);
-    pos_ += plain;
-    if (cr) {
-      ++pos_;  // the CR itself never reaches a line
-      if (pos_ == end_ && !Fill()) {
-        return out;  // a CR as the last byte of the input
-      }
-      if (buffer_[pos_] == kLf) {
-        ++pos_;
-        return out;  // CR LF
-      }
-      continue;  // a lone CR is dropped and the line goes on
-    }
-    if (lf) {
-      ++pos_;
-      return out;
-    }
-  }
-}
-
-std::size_t TLogFile::ReadRest(LineList& lines) {
-  const std::size_t start = lines.Size();
-  // Bytes already fetched come first, then the rest of the file straight into the list, in one
-  // read when the file has the size it had when opened: one more byte of room shows the end.
-  lines.ReserveMore(end_ - pos_ + size_hint_ + 1);
-  if (pos_ < end_) {
-    std::memcpy(lines.End(), buffer_.get() + pos_, end_ - pos_);
-    lines.Commit(end_ - pos_);
-  }
-  pos_ = end_ = 0;
-  while (!input_over_) {
-    if (lines.Spare() == 0) {
-      lines.ReserveMore(std::max(kBufferSize, lines.Size() - start));  // the file grew
-    }
-    std::size_t got = 0;
-    if (auto failure = platform::ReadSome(file_, lines.End(), lines.Spare(), got)) {
-      Fail(*failure);
-    }
-    lines.Commit(got);
-    input_over_ = got == 0;
-  }
-  return start;
-}
-
-void TLogFile::ReadAllLines(LineList& lines) {
-  if (mode_ != Mode::kReading) {
-    return;
-  }
-  std::size_t s = ReadRest(lines);
-  char* base = lines.Data();
-  lines.ReserveLines((lines.Size() - s) / 16 + 1);
-  // Each line moves down over the line ends and dropped CRs before it.
-  std::size_t w = s;
-  auto take_line = [&](std::size_t e, bool lone_cr) {  // the line from s to e, its LF or end
-    if (e > s && base[e - 1] == kCr) {
-      --e;  // CR LF, or a CR as the last byte of the input
-    }
-    if (lone_cr) {
-      for (std::size_t i = s; i < e; ++i) {
-        if (base[i] != kCr) {
-          base[w++] = base[i];
-        }
-      }
-    } else {
-      if (w != s) {
-        std::memmove(base + w, base + s, e - s);
-      }
-      w += e - s;
-    }
-    lines.EndLineAt(w);
-  };
-  const std::size_t first = s;
-  const std::size_t n =
-      first + ScanLineEnds(base + first, lines.Size() - first, [&](std::size_t lf, bool lone_cr) {
-        take_line(first + lf, lone_cr);
-        s = first + lf + 1;
-      });
-  if (s < n) {
-    // The last line, without LF: any CR in it but a final one is lone.
-    take_line(n, std::memchr(base + s, kCr, n - s) != nullptr);
-  }
-  lines.Truncate(w);
-  input_over_ = true;
+  std::string_view line;
+  return NextLine(line) ? std::string(line) : std::string();
 }
 
 void TLogFile::OpenToWrite() {
@@ -200,34 +157,34 @@ void TLogFile::OpenToWrite() {
   if (auto failure = platform::BeginReplacement(path_, output_)) {
     Fail(*failure);
   }
-  if (!buffer_) {
-    buffer_ = TakeBuffer();
+  if (!buffers_->write) {
+    buffers_->write = std::make_unique<char[]>(TextBuffers::kBlockSize);
   }
   mode_ = Mode::kWriting;
-  pos_ = 0;
+  wpos_ = 0;
 }
 
 void TLogFile::FlushBuffer() {
-  if (pos_ > 0) {
-    if (auto failure = platform::WriteAll(output_.file, buffer_.get(), pos_)) {
+  if (wpos_ > 0) {
+    if (auto failure = platform::WriteReplacement(output_, buffers_->write.get(), wpos_)) {
       Fail(*failure);
     }
-    pos_ = 0;
+    wpos_ = 0;
   }
 }
 
 void TLogFile::WriteLineThroughFile(std::string_view line) {
   if (mode_ != Mode::kWriting) {
-    throw EInOutError({platform::FailureKind::kOther, EBADF});
+    throw EInOutError(platform::NotOpenFailure(), path_);
   }
   FlushBuffer();
-  if (line.size() + 2 > kBufferSize) {
-    if (auto failure = platform::WriteAll(output_.file, line.data(), line.size())) {
+  if (line.size() + 2 > TextBuffers::kBlockSize) {
+    if (auto failure = platform::WriteReplacement(output_, line.data(), line.size())) {
       Fail(*failure);
     }
     line = {};
   }
-  WriteNextLine(line);  // fits in the empty buffer now
+  WriteNextLine(line);  // fits in the empty block now
 }
 
 void TLogFile::CloseLog() {
@@ -238,6 +195,16 @@ void TLogFile::CloseLog() {
     }
   }
   Release();
+}
+
+platform::Replacement TLogFile::FinishWriting() {
+  if (mode_ != Mode::kWriting) {
+    throw EInOutError(platform::NotOpenFailure(), path_);
+  }
+  FlushBuffer();
+  platform::Replacement finished = std::exchange(output_, platform::Replacement{});
+  Release();
+  return finished;
 }
 
 }  // namespace ravelin

@@ -32,20 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(file.ReadNextLine().empty(), "reading at the end gives an empty line");
   file.CloseLog();
 
-  // The same lines read in one piece, after a few read one by one.
+  // The same lines read as views, after a few read one by one.
   const std::size_t first = size > 0 ? data[0] % 4 : 0;
   file.OpenToRead();
   std::size_t at = 0;
   for (; at < first && !file.AtEnd(); ++at) {
     Require(file.ReadNextLine() == expected[at], "the lines of the plain rules, one by one");
   }
-  ravelin::LineList rest;
-  file.ReadAllLines(rest);
-  Require(file.AtEnd(), "nothing left after reading in one piece");
-  Require(at + rest.Count() == expected.size(), "as many lines in one piece");
-  for (std::size_t i = 0; i < rest.Count(); ++i) {
-    Require(rest[i] == expected[at + i], "the lines of the plain rules, in one piece");
+  std::string_view line;
+  while (file.NextLine(line)) {
+    Require(at < expected.size() && line == expected[at], "the lines of the plain rules, as views");
+    ++at;
   }
+  Require(file.AtEnd(), "nothing left after the last view");
+  Require(at == expected.size(), "as many lines as views");
   file.CloseLog();
   return 0;
 }

@@ -51,25 +51,87 @@ TEST(OpenForReading, ReportsTheSize) {
   EXPECT_EQ(file, kNoFile);
 }
 
-TEST(Replacement, AbortIsSafeTwiceAndLeavesNoTemporaryFile) {
+TEST(Replacement, AbortIsSafeTwiceAndLeavesNothing) {
   test::TempDir dir;
   Replacement r;
   ASSERT_FALSE(BeginReplacement(dir / "out.txt", r));
-  EXPECT_EQ(test::NamesIn(dir.Path()).size(), 1u);
+  ASSERT_FALSE(WriteReplacement(r, "abc", 3));
   AbortReplacement(r);
   AbortReplacement(r);
   EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
 }
 
-TEST(Replacement, TemporaryNamesAreNoHistoryNames) {
+// The new file has no name while it is written (where the file system allows), so that nothing
+// of it can be left behind; it takes the final name in one step.
+TEST(Replacement, IsNamelessUntilCommitted) {
   test::TempDir dir;
   Replacement r;
   ASSERT_FALSE(BeginReplacement(dir / "D[i]Chat_hist_x.txt", r));
-  EXPECT_EQ(r.temp_name.rfind(".ravelin-", 0), 0u);
-  ASSERT_FALSE(WriteAll(r.file, "abc", 3));
+  ASSERT_FALSE(WriteReplacement(r, "abc", 3));
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
   ASSERT_FALSE(CommitReplacement(r));
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"D[i]Chat_hist_x.txt"}));
   EXPECT_EQ(test::ReadBytes(dir / "D[i]Chat_hist_x.txt"), "abc");
+}
+
+// An output whose bytes equal the file of its name leaves that file alone (same file, same
+// times); any difference, a shorter or longer output included, replaces it.
+TEST(Replacement, LeavesAnUnchangedFileAlone) {
+  struct Case {
+    const char* name;
+    std::string old_bytes;
+    std::vector<std::string> writes;
+    bool unchanged;
+  };
+  const std::string big(600 * 1024, 'b');
+  const Case cases[] = {
+      {"equal", "abc\r\n", {"ab", "c\r\n"}, true},
+      {"both empty", "", {}, true},
+      {"equal, large", big, {big.substr(0, 100), big.substr(100)}, true},
+      {"shorter", "abc\r\n", {"abc"}, false},
+      {"longer", "abc", {"abc", "d"}, false},
+      {"differs at the end of a large file", big, {big.substr(0, big.size() - 1) + "c"}, false},
+      {"differs in the first write", "abc", {"xbc"}, false},
+      {"empty, old was not", "abc", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::WriteBytes(dir / "out.txt", c.old_bytes);
+    const auto before = IdentityOf(dir / "out.txt");
+    Replacement r;
+    ASSERT_FALSE(BeginReplacement(dir / "out.txt", r));
+    std::string expected;
+    for (const std::string& bytes : c.writes) {
+      ASSERT_FALSE(WriteReplacement(r, bytes.data(), bytes.size()));
+      expected += bytes;
+    }
+    EXPECT_EQ(Unchanged(r), c.unchanged);
+    ASSERT_FALSE(CommitReplacement(r));
+    EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
+    EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+  }
+}
+
+TEST(Replacement, CommitsABatchInOrder) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "b.txt", "old b");
+  test::WriteBytes(dir / "c.txt", "old c");
+  std::vector<Replacement> batch(3);
+  const char* names[] = {"a.txt", "b.txt", "c.txt"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_FALSE(BeginReplacement(dir / names[i], batch[i]));
+    ASSERT_FALSE(WriteReplacement(batch[i], "new", 3));
+    StartWriteback(batch[i]);
+  }
+  std::size_t committed = 9;
+  ASSERT_FALSE(CommitReplacements(batch, committed));
+  EXPECT_EQ(committed, 3u);
+  for (const char* name : names) {
+    EXPECT_EQ(test::ReadBytes(dir / name), "new");
+  }
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
 }  // namespace

@@ -25,34 +25,32 @@ Lines ReadAll(const std::string& path) {
   return lines;
 }
 
-// Reads `first` lines one by one, then the rest in one piece, as the conversion does.
-Lines ReadInOnePiece(const std::string& path, std::size_t first) {
+// Reads `first` lines with AtEnd and ReadNextLine, then the rest as views, as the run does.
+Lines ReadAsViews(const std::string& path, std::size_t first) {
   TLogFile file(path);
   file.OpenToRead();
   Lines lines;
   while (lines.size() < first && !file.AtEnd()) {
     lines.push_back(file.ReadNextLine());
   }
-  LineList rest;
-  rest.Append("kept");
-  file.ReadAllLines(rest);
-  EXPECT_TRUE(file.AtEnd());
-  EXPECT_EQ(rest[0], "kept");
-  for (std::size_t i = 1; i < rest.Count(); ++i) {
-    lines.emplace_back(rest[i]);
+  std::string_view line;
+  while (file.NextLine(line)) {
+    lines.emplace_back(line);
   }
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_FALSE(file.NextLine(line));
   file.CloseLog();
   return lines;
 }
 
-// The lines of `bytes`, read one by one; reading them in one piece, from any line on, must give
+// The lines of `bytes`, read one by one; reading them as views, from any line on, must give
 // the same.
 Lines ReadBytesAsLines(const std::string& bytes) {
   test::TempDir dir;
   test::WriteBytes(dir / "in.txt", bytes);
   Lines lines = ReadAll(dir / "in.txt");
   for (std::size_t first = 0; first <= std::min<std::size_t>(lines.size(), 3); ++first) {
-    EXPECT_EQ(ReadInOnePiece(dir / "in.txt", first), lines) << "one piece after " << first;
+    EXPECT_EQ(ReadAsViews(dir / "in.txt", first), lines) << "views after " << first;
   }
   return lines;
 }
@@ -97,18 +95,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // The reader fetches the file in blocks; a line end or mark split across two blocks must read
-// the same as one inside a block. Every offset of the special bytes around the block size is
-// tried.
+// the same as one inside a block. Every offset of the special bytes is tried around the end of
+// the first block, and around the end of a later one, where a line's start has moved to the
+// front of the block, and where a line longer than the block made it grow.
 TEST(ReadingLines, IsTheSameAcrossBlockBoundaries) {
-  const std::size_t block = 64 * 1024;
-  for (std::size_t pad = block - 3; pad <= block + 2; ++pad) {
-    std::string first(pad, 'a');
-    EXPECT_EQ(ReadBytesAsLines(first + "\r\nB"), (Lines{first, "B"})) << pad;
-    EXPECT_EQ(ReadBytesAsLines(first + "\rB\r\n"), (Lines{first + "B"})) << pad;
-    EXPECT_EQ(ReadBytesAsLines(first + "\r"), (Lines{first})) << pad;
-    EXPECT_EQ(ReadBytesAsLines(first + kZ + "B"), (Lines{first})) << pad;
-    EXPECT_EQ(ReadBytesAsLines(first + "\n" + kZ), (Lines{first})) << pad;
+  const std::size_t block = TextBuffers::kBlockSize;
+  const std::string lines_before = "one\r\ntwo\r\n";
+  for (std::size_t end : {block, 2 * block, 2 * block + lines_before.size()}) {
+    const std::string lead = end == block ? "" : lines_before;
+    for (std::size_t pad = end - 3; pad <= end + 2; ++pad) {
+      SCOPED_TRACE(pad);
+      const std::string first(pad - lead.size(), 'a');
+      const Lines before = lead.empty() ? Lines{} : Lines{"one", "two"};
+      auto with = [&before](Lines after) {
+        Lines all = before;
+        all.insert(all.end(), after.begin(), after.end());
+        return all;
+      };
+      EXPECT_EQ(ReadBytesAsLines(lead + first + "\r\nB"), with({first, "B"}));
+      EXPECT_EQ(ReadBytesAsLines(lead + first + "\rB\r\n"), with({first + "B"}));
+      EXPECT_EQ(ReadBytesAsLines(lead + first + "\r"), with({first}));
+      EXPECT_EQ(ReadBytesAsLines(lead + first + kZ + "B"), with({first}));
+      EXPECT_EQ(ReadBytesAsLines(lead + first + "\n" + kZ), with({first}));
+      EXPECT_EQ(ReadBytesAsLines(lead + first + "\n\n"), with({first, ""}));
+    }
   }
+}
+
+// A file that another program keeps appending to is read up to the size it had when opened.
+TEST(ReadingLines, StopsAtTheSizeTheFileHadWhenOpened) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "in.txt", "A\r\nB");
+  TLogFile file(dir / "in.txt");
+  file.OpenToRead();
+  test::WriteBytes(dir / "in.txt", "A\r\nBCDEF\r\nG\r\n");  // the same file, grown
+  Lines lines;
+  while (!file.AtEnd()) {
+    lines.push_back(file.ReadNextLine());
+  }
+  EXPECT_EQ(lines, (Lines{"A", "B"}));
 }
 
 TEST(ReadingLines, KeepsAVeryLongLineWhole) {
@@ -118,6 +143,16 @@ TEST(ReadingLines, KeepsAVeryLongLineWhole) {
         static_cast<char>(i % 251 == 10 || i % 251 == 13 || i % 251 == 26 ? 'x' : i % 251));
   }
   EXPECT_EQ(ReadBytesAsLines("h\r\n" + line + "\r\nt"), (Lines{"h", line, "t"}));
+  // Longer than several blocks, with lone CRs all along: still one line, linear to read.
+  std::string with_crs;
+  for (int i = 0; i < 400000; ++i) {
+    with_crs += "ab\r";
+  }
+  std::string expected;
+  for (int i = 0; i < 400000; ++i) {
+    expected += "ab";
+  }
+  EXPECT_EQ(ReadBytesAsLines(with_crs + "\nt"), (Lines{expected, "t"}));
 }
 
 TEST(ReadingLines, ReadNextLineAtTheEndGivesAnEmptyLine) {

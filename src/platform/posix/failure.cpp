@@ -28,6 +28,18 @@ Failure FailureFromErrno(int err) {
   }
 }
 
+Failure NotOpenFailure() {
+  return {FailureKind::kOther, EBADF};
+}
+
+Failure AccessDeniedFailure() {
+  return {FailureKind::kAccessDenied, EACCES};
+}
+
+Failure InvalidNameFailure() {
+  return {FailureKind::kInvalidFilename, EINVAL};
+}
+
 Failure FailureForMissing(const char* native_path) {
   std::string parent = FolderOf(native_path);
   struct stat st {};

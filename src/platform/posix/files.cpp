@@ -1,15 +1,18 @@
 #include "platform/files.h"
 
-#include "platform/posix/system_calls.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/posix/system_calls.h"
 
 namespace ravelin::platform {
 namespace {
@@ -31,7 +34,14 @@ Outcome Prepare(std::string_view path, std::string& native) {
   return std::nullopt;
 }
 
-// A name for the file being written that no listing takes for a history file.
+void CloseQuietly(FileHandle& fd) {
+  if (fd != kNoFile) {
+    close(static_cast<int>(fd));
+    fd = kNoFile;
+  }
+}
+
+// A name for a file being written that no listing takes for a history file.
 std::string TempName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   static const long pid = static_cast<long>(getpid());
@@ -40,7 +50,223 @@ std::string TempName(unsigned attempt) {
   return name;
 }
 
+// Runs `make(name)` with fresh temporary names until one is free; the name taken is kept.
+template <class Make>
+Outcome WithFreeTempName(std::string& taken, Make make) {
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string name = TempName(attempt);
+    if (make(name.c_str()) == 0) {
+      taken = std::move(name);
+      return std::nullopt;
+    }
+    if (errno != EEXIST || attempt >= 100) {
+      return FailureFromErrno(errno);
+    }
+  }
+}
+
+// Space for comparing a written block with the old file, reused from file to file.
+char* CompareBuffer(std::size_t& size) {
+  static constexpr std::size_t kSize = 256 * 1024;
+  thread_local std::unique_ptr<char[]> buffer;
+  if (!buffer) {
+    buffer = std::make_unique<char[]>(kSize);
+  }
+  size = kSize;
+  return buffer.get();
+}
+
+// True when the old file holds exactly `data` at `offset`.
+bool OldFileHolds(int old_file, std::uint64_t offset, const char* data, std::size_t size) {
+  std::size_t room = 0;
+  char* buffer = CompareBuffer(room);
+  while (size > 0) {
+    ssize_t n = pread(old_file, buffer, std::min(size, room), static_cast<off_t>(offset));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (std::memcmp(buffer, data, static_cast<std::size_t>(n)) != 0) {
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+Outcome WriteAll(int file, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = Calls().write(file, data, size);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return FailureFromErrno(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+// Creates the new file: without a name where the file system can, else under a temporary one.
+Outcome CreateNewFile(Replacement& r) {
+  const int folder = static_cast<int>(r.folder);
+  int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    r.unnamed = true;
+  } else if (errno == EOPNOTSUPP || errno == EISDIR) {
+    if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
+          fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+          return fd >= 0 ? 0 : -1;
+        })) {
+      return failure;
+    }
+  } else {
+    return FailureFromErrno(errno);
+  }
+  r.file = fd;
+  // The new file keeps the permissions of the one it replaces; a file whose bits cannot be
+  // set must not take the old one's place.
+  if (r.keep_mode && Calls().fchmod(fd, static_cast<mode_t>(r.mode)) != 0) {
+    return FailureFromErrno(errno);
+  }
+  return std::nullopt;
+}
+
+// The first `size` bytes of the old file, known to equal the new contents, into the new file.
+Outcome CopyPrefix(Replacement& r, std::uint64_t size) {
+  const int from = static_cast<int>(r.old_file);
+  const int to = static_cast<int>(r.file);
+  off_t in = 0;
+  while (static_cast<std::uint64_t>(in) < size) {
+    ssize_t n = copy_file_range(from, &in, to, nullptr, size - static_cast<std::uint64_t>(in), 0);
+    if (n > 0) {
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      return FailureFromErrno(errno);
+    }
+    // No copy in the kernel here (or the old file shrank): through memory.
+    std::size_t room = 0;
+    char* buffer = CompareBuffer(room);
+    ssize_t got = pread(from, buffer, std::min<std::uint64_t>(room, size - in), in);
+    if (got <= 0) {
+      return Failure{FailureKind::kOther, got < 0 ? errno : EIO};
+    }
+    if (auto failure = WriteAll(to, buffer, static_cast<std::size_t>(got))) {
+      return failure;
+    }
+    in += got;
+  }
+  return std::nullopt;
+}
+
+// The new contents differ from the old file's: from here on they are written.
+Outcome StopComparing(Replacement& r) {
+  r.same = false;
+  if (r.file == kNoFile) {
+    if (auto failure = CreateNewFile(r)) {
+      return failure;
+    }
+    if (auto failure = CopyPrefix(r, r.written)) {
+      return failure;
+    }
+  }
+  CloseQuietly(r.old_file);
+  return std::nullopt;
+}
+
+// A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
+// that cannot be replaced (immutable, append-only): refused before anything is written, since
+// the final rename would fail and leave the new file behind.
+bool Unreplaceable(int folder, const char* name) {
+  struct statx sx {};
+  auto fixed = [&sx] {
+    return (sx.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) &&
+           (sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE));
+  };
+  if (statx(folder, "", AT_EMPTY_PATH, 0, &sx) == 0 && fixed()) {
+    return true;
+  }
+  return statx(folder, name, AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 && fixed();
+}
+
+// Closes the new file, which must reach the disk whole.
+Outcome CloseWritten(Replacement& r) {
+  int fd = static_cast<int>(r.file);
+  r.file = kNoFile;
+  if (Calls().close(fd) != 0 && errno != EINTR) {
+    return FailureFromErrno(errno);
+  }
+  return std::nullopt;
+}
+
+// Closes the finished new file and gives it its final name. A file without a name is linked
+// into the folder while still open (the only way to reach it), then closed.
+Outcome PutInPlace(Replacement& r) {
+  const int folder = static_cast<int>(r.folder);
+  if (r.unnamed) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", static_cast<int>(r.file));
+    auto link_as = [&](const char* name) {
+      int done = linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
+      if (done != 0 && errno == ENOENT) {  // no /proc: the direct way, which needs privileges
+        done = linkat(static_cast<int>(r.file), "", folder, name, AT_EMPTY_PATH);
+      }
+      return done;
+    };
+    // A new name is made in one step; replacing needs a name to rename from.
+    bool at_final_name = false;
+    if (!r.replacing) {
+      if (link_as(r.final_name.c_str()) == 0) {
+        at_final_name = true;
+      } else if (errno != EEXIST) {
+        return FailureFromErrno(errno);
+      }
+    }
+    if (!at_final_name) {
+      if (auto failure = WithFreeTempName(r.temp_name, link_as)) {
+        return failure;
+      }
+    }
+    r.unnamed = false;
+    if (auto failure = CloseWritten(r)) {
+      if (at_final_name) {
+        unlinkat(folder, r.final_name.c_str(), 0);
+      }
+      return failure;  // a temporary name is removed by the caller's abort
+    }
+    if (at_final_name) {
+      return std::nullopt;
+    }
+  } else if (auto failure = CloseWritten(r)) {
+    return failure;
+  }
+  if (Calls().renameat(folder, r.temp_name.c_str(), folder, r.final_name.c_str()) != 0) {
+    return FailureFromErrno(errno);
+  }
+  r.temp_name.clear();
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<FileIdentity> IdentityOf(std::string_view path) {
+  std::string native;
+  struct stat st {};
+  if (Prepare(path, native) || fstatat(AT_FDCWD, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
   file = kNoFile;
@@ -51,7 +277,12 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
   // Non-blocking so that a pipe does not hang the open; reads of a plain file ignore the flag.
   int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    return FromErrno(errno, native);
+    int err = errno;
+    struct stat st {};
+    if (err == ENXIO && stat(native.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+      return Failure{FailureKind::kAccessDenied, EACCES};  // a socket is no file to read
+    }
+    return FromErrno(err, native);
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -70,7 +301,7 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
 
 Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
   for (;;) {
-    ssize_t n = Calls().read(file, buffer, capacity);
+    ssize_t n = Calls().read(static_cast<int>(file), buffer, capacity);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return std::nullopt;
@@ -83,10 +314,7 @@ Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_
 }
 
 void CloseReading(FileHandle& file) {
-  if (file != kNoFile) {
-    close(file);
-    file = kNoFile;
-  }
+  CloseQuietly(file);
 }
 
 Outcome BeginReplacement(std::string_view path, Replacement& out) {
@@ -95,14 +323,14 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   if (auto failure = Prepare(path, native)) {
     return failure;
   }
-  std::string folder = FolderOf(native);
+  std::string folder_path = FolderOf(native);
   std::string name(NameOf(native));
   if (NamesAFolder(name)) {
     return Failure{FailureKind::kAccessDenied, EISDIR};  // the path names a folder
   }
-
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
+  // Held as a path only: creating files in a folder needs no right to read it.
+  int folder = open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
     int err = errno;
     // A destination folder that is missing, or is not a folder, is an invalid name.
     if (err == ENOENT || err == ENOTDIR) {
@@ -110,103 +338,152 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
     }
     return FailureFromErrno(err);
   }
+  Replacement r;
+  r.folder = folder;
+  r.final_name = std::move(name);
+  const char* final_name = r.final_name.c_str();
 
-  // The file to be replaced must be one this user may write: a read-only file is refused even
-  // for root, who could otherwise replace anything.
-  bool replacing = false;
-  mode_t mode = 0;
   struct stat st {};
-  if (fstatat(dir, name.c_str(), &st, 0) == 0) {
-    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 ||
-        faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) {
-      close(dir);
-      return Failure{FailureKind::kAccessDenied, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
+  if (fstatat(folder, final_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    r.replacing = true;
+    r.existing =
+        FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (S_ISDIR(st.st_mode)) {
+      AbortReplacement(r);
+      return Failure{FailureKind::kAccessDenied, EISDIR};
     }
-    replacing = true;
-    mode = st.st_mode & 0777;  // never set-user-ID or set-group-ID: the owner may differ now
+    // A link is replaced itself, whatever it points to. Any other file must be one this user
+    // may write: a read-only file is refused even for root, who could replace anything.
+    if (!S_ISLNK(st.st_mode)) {
+      if ((st.st_mode & S_IWUSR) == 0 ||
+          faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        AbortReplacement(r);
+        return Failure{FailureKind::kAccessDenied, EACCES};
+      }
+      r.keep_mode = true;
+      r.mode = st.st_mode & 0777;  // never set-user-ID or set-group-ID: the owner may differ now
+    }
+    if (Unreplaceable(folder, final_name)) {
+      AbortReplacement(r);
+      return Failure{FailureKind::kAccessDenied, EPERM};
+    }
+    if (S_ISREG(st.st_mode)) {
+      int old = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (old >= 0) {
+        r.old_file = old;
+        r.old_size = static_cast<std::uint64_t>(st.st_size);
+        r.same = true;
+      }
+    }
   } else if (errno != ENOENT) {
     int err = errno;
-    close(dir);
+    AbortReplacement(r);
     return FailureFromErrno(err);
   }
-
-  for (unsigned attempt = 0;; ++attempt) {
-    std::string temp = TempName(attempt);
-    int fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      if (replacing) {
-        fchmod(fd, mode);  // the new file keeps the permissions of the one it replaces
-      }
-      out.folder = dir;
-      out.file = fd;
-      out.temp_name = std::move(temp);
-      out.final_name = std::move(name);
-      out.replacing = replacing;
-      return std::nullopt;
-    }
-    int err = errno;
-    if (err != EEXIST || attempt >= 100) {
-      close(dir);
-      return FailureFromErrno(err);
+  if (!r.same) {
+    if (auto failure = CreateNewFile(r)) {
+      AbortReplacement(r);
+      return failure;
     }
   }
-}
-
-Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = Calls().write(file, data, size);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return FailureFromErrno(errno);
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  out = std::move(r);
   return std::nullopt;
 }
 
-Outcome CommitReplacement(Replacement& r) {
-  Outcome failure;
-  // Replacing a file: the new bytes reach the disk before the old ones are let go, so that a
-  // crash leaves one of the two whole.
-  if (r.replacing && Calls().fsync(r.file) != 0) {
-    failure = FailureFromErrno(errno);
-  }
-  if (!failure) {
-    int fd = r.file;
-    r.file = kNoFile;
-    if (Calls().close(fd) != 0 && errno != EINTR) {
-      failure = FailureFromErrno(errno);
+Outcome WriteReplacement(Replacement& r, const char* data, std::size_t size) {
+  if (r.same) {
+    if (r.written + size <= r.old_size &&
+        OldFileHolds(static_cast<int>(r.old_file), r.written, data, size)) {
+      r.written += size;
+      return std::nullopt;
+    }
+    if (auto failure = StopComparing(r)) {
+      return failure;
     }
   }
-  if (!failure &&
-      Calls().renameat(r.folder, r.temp_name.c_str(), r.folder, r.final_name.c_str()) != 0) {
-    failure = FailureFromErrno(errno);
+  if (auto failure = WriteAll(static_cast<int>(r.file), data, size)) {
+    return failure;
   }
-  if (!failure) {
-    r.temp_name.clear();
+  r.written += size;
+  return std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOfOutput(const Replacement& r) {
+  struct stat st {};
+  if (r.file != kNoFile && fstat(static_cast<int>(r.file), &st) == 0) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
   }
-  AbortReplacement(r);
+  return Unchanged(r) ? r.existing : std::nullopt;
+}
+
+bool Unchanged(const Replacement& r) {
+  return r.same && r.written == r.old_size;
+}
+
+void StartWriteback(Replacement& r) {
+  if (r.file != kNoFile) {
+    sync_file_range(static_cast<int>(r.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+}
+
+Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed) {
+  Outcome failure;
+  std::size_t end = batch.size();  // the first one not to go in place
+  // The old contents were shorter or longer: what was equal so far is copied in now.
+  for (std::size_t i = 0; i < end; ++i) {
+    if (batch[i].same && !Unchanged(batch[i])) {
+      if ((failure = StopComparing(batch[i]))) {
+        end = i;
+      }
+    }
+  }
+  // New bytes that replace old ones reach the disk before the old ones are let go: one flush
+  // for the whole batch (or of the one file). When it fails, the new files before the first
+  // one that needed it still go in place, and the failure is that one's.
+  auto needs_flush = [](const Replacement& r) { return r.replacing && r.file != kNoFile; };
+  const auto first = std::find_if(batch.begin(), batch.begin() + end, needs_flush);
+  const auto count = std::count_if(batch.begin(), batch.begin() + end, needs_flush);
+  if (count > 0) {
+    const int fd = static_cast<int>(first->file);
+    if ((count == 1 ? Calls().fsync(fd) : Calls().syncfs(fd)) != 0) {
+      failure = FailureFromErrno(errno);
+      end = static_cast<std::size_t>(first - batch.begin());
+    }
+  }
+  for (std::size_t i = 0; i < end; ++i) {
+    Replacement& r = batch[i];
+    if (r.file != kNoFile && !Unchanged(r)) {
+      if (Outcome step = PutInPlace(r)) {
+        failure = step;
+        end = i;
+        break;
+      }
+    }
+    AbortReplacement(r);  // closes what is still open; a committed file has no name to remove
+  }
+  if (failure) {
+    AbortReplacement(batch[end]);
+  }
+  committed = end;
   return failure;
 }
 
+Outcome CommitReplacement(Replacement& r) {
+  std::size_t committed = 0;
+  return CommitReplacements(std::span<Replacement>(&r, 1), committed);
+}
+
 void AbortReplacement(Replacement& r) {
-  if (r.file != kNoFile) {
-    close(r.file);
-    r.file = kNoFile;
-  }
-  if (r.folder >= 0) {
+  CloseQuietly(r.file);
+  CloseQuietly(r.old_file);
+  if (r.folder != kNoFile) {
     if (!r.temp_name.empty()) {
-      unlinkat(r.folder, r.temp_name.c_str(), 0);
+      unlinkat(static_cast<int>(r.folder), r.temp_name.c_str(), 0);
     }
-    close(r.folder);
-    r.folder = -1;
+    CloseQuietly(r.folder);
   }
-  r.temp_name.clear();
-  r.final_name.clear();
-  r.replacing = false;
+  r = Replacement{};
 }
 
 }  // namespace ravelin::platform
