@@ -1,11 +1,29 @@
 // ravelin: the window program. Reads no command line, environment or settings of its own.
+#include <QSocketNotifier>
+
 #include "app/application.h"
+#include "platform/stop_signals.h"
 #include "ui/main_form.h"
 
 int main(int argc, char** argv) {
   ravelin::app::TApplication application(argc, argv);
   ravelin::ui::TForm1 form1;
+
+  // Asked to stop from outside (a session logging out, Ctrl-C in the terminal that started
+  // it): the program ends at once. A run stops between two blocks and drops only the file it
+  // was writing; the files finished before it are in place.
+  ravelin::platform::InstallStopHandlers();
+  QSocketNotifier stop(ravelin::platform::StopNotifier(), QSocketNotifier::Read);
+  QObject::connect(&stop, &QSocketNotifier::activated, &application, [&form1] {
+    if (!form1.CommandRunning()) {
+      QCoreApplication::quit();
+    }
+  });
+
   form1.show();
   application.exec();
+  if (int signal = ravelin::platform::StopSignal()) {
+    ravelin::platform::EndBySignal(signal);
+  }
   return 0;
 }

@@ -11,9 +11,9 @@
 
 #include "convert/conversion_run.h"
 #include "convert/file_list.h"
+#include "textio/errors.h"
 #include "ui/app_icon.h"
 #include "ui/failure_report.h"
-#include "ui/vector_state.h"
 
 namespace ravelin::ui {
 namespace {
@@ -31,11 +31,8 @@ const char kDestinationDefault[] =
     "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
     "папка (3)";
 
-// The run reads the folders and names right before each file's work: Qt's string code may
-// leave the vector state that slows that work down, so it is cleared on the way out.
 std::string ToBytes(const QString& text) {
   QByteArray bytes = QFile::encodeName(text);
-  ClearUpperVectorState();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
@@ -158,9 +155,12 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     return;
   }
   running_ = true;
+  events_.start();
   std::exception_ptr failure;
   try {
     command();
+  } catch (const EStopRequested&) {
+    quit_requested_ = true;  // asked to stop from outside: the finished files are in place
   } catch (...) {
     failure = std::current_exception();
   }
@@ -219,7 +219,6 @@ int TForm1::FileCount() const {
 std::string TForm1::FileAt(int index) const {
   CheckListIndex(index, ListBox1->count());
   QByteArray raw = ListBox1->item(index)->data(Qt::UserRole).toByteArray();
-  ClearUpperVectorState();
   return std::string(raw.constData(), static_cast<std::size_t>(raw.size()));
 }
 
@@ -241,6 +240,16 @@ void TForm1::SetProgressPosition(int position) {
 
 void TForm1::ProcessPendingEvents() {
   QCoreApplication::processEvents();
+  events_.start();
+}
+
+void TForm1::FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {
+  // During a large history the window still repaints and takes input; the counters and the
+  // bar change only between files.
+  if (events_.elapsed() >= kLongFileMs) {
+    QCoreApplication::processEvents();
+    events_.start();
+  }
 }
 
 }  // namespace ravelin::ui

@@ -1,6 +1,7 @@
 // Unit Main: the main window TForm1, its controls and its two handlers.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -54,6 +55,7 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
+  void FileProgress(int number, std::uint64_t done, std::uint64_t total) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,6 +64,8 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void BuildStatusBar();
   void RunCommand(const std::function<void()>& command);
 
+  static constexpr qint64 kLongFileMs = 20;
+  QElapsedTimer events_;  // since pending events were last processed during a run
   bool running_ = false;
   bool quit_requested_ = false;
 };

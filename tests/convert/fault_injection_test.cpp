@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,17 @@ int FailingClose(int fd) {
 int FailingRename(int from_dir, const char* from, int to_dir, const char* to) {
   return Due() ? (errno = fail_errno, -1) : ::renameat(from_dir, from, to_dir, to);
 }
+int FailingFchmod(int fd, mode_t mode) {
+  return Due() ? (errno = fail_errno, -1) : ::fchmod(fd, mode);
+}
+int FailingSyncfs(int fd) {
+  return Due() ? (errno = fail_errno, -1) : ::syncfs(fd);
+}
+// A file system without files that have no name (FAT on a USB stick): temporary names are used.
+int NoUnnamedFiles(int, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
 
 // Three histories a, b and c; b.txt already exists in the destination and must survive.
 class FaultTest : public testing::Test {
@@ -133,6 +145,8 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
   };
   const Case cases[] = {
       {"read fails", with([](auto& c) { c.read = FailingRead; }), EIO, "I/O error 5"},
+      {"permission bits cannot be kept", with([](auto& c) { c.fchmod = FailingFchmod; }), EIO,
+       "I/O error 5"},
       {"disk full while writing", with([](auto& c) { c.write = FailingWrite; }), ENOSPC,
        "I/O error 28"},
       {"flush to disk fails", with([](auto& c) { c.fsync = FailingFsync; }), ENOSPC,
@@ -142,13 +156,45 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
       {"rename refused", with([](auto& c) { c.renameat = FailingRename; }), EACCES,
        "File access denied"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir destination;
-    Prepare(destination.Path());
-    EXPECT_EQ(RunFailingOnB(c.calls, c.err), c.text);
-    ExpectStoppedAtB(destination.Path());
+  for (bool unnamed : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (unnamed ? "" : ", temporary names"));
+      TempDir destination;
+      Prepare(destination.Path());
+      SwappedCalls restore;
+      platform::SystemCalls calls = c.calls;
+      if (!unnamed) {
+        platform::Calls().open_unnamed = calls.open_unnamed = NoUnnamedFiles;
+      }
+      EXPECT_EQ(RunFailingOnB(calls, c.err), c.text);
+      ExpectStoppedAtB(destination.Path());
+    }
   }
+}
+
+// Outputs that replace files wait for one flush together; when it fails, none of them is in
+// place, the counters go back to the first of them, and every old file is intact.
+TEST_F(FaultTest, AFailedFlushOfABatchPutsNoneOfItInPlace) {
+  WriteBytes(destination_dir / "a.txt", "old a");
+  WriteBytes(destination_dir / "c.txt", "old c");
+  SwappedCalls restore;
+  fail_errno = EIO;
+  calls_before_failure = 0;
+  platform::Calls().syncfs = FailingSyncfs;
+  std::string text;
+  try {
+    ConversionRun(controls);
+  } catch (const EInOutError& e) {
+    text = e.Message();
+    EXPECT_EQ(e.Path(), destination_dir.Path() + "\\a.txt");
+  }
+  EXPECT_EQ(text, "I/O error 5");
+  EXPECT_EQ(controls.converted, "0");
+  EXPECT_EQ(controls.position, 0);
+  EXPECT_EQ(NamesIn(destination_dir.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(ReadBytes(destination_dir / "a.txt"), "old a");
+  EXPECT_EQ(ReadBytes(destination_dir / "b.txt"), "old contents");
+  EXPECT_EQ(ReadBytes(destination_dir / "c.txt"), "old c");
 }
 
 // The same checks for failures made for real, all at the second of three files.

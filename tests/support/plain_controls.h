@@ -53,10 +53,15 @@ class PlainControls final : public ConversionControls {
   std::function<void()> between_files;
   // "number:done/total" at each report of the work on a file.
   std::vector<std::string> progress;
+  // Runs at each report of the work on a file.
+  std::function<void(int number, std::uint64_t done)> on_progress;
 
   void FileProgress(int number, std::uint64_t done, std::uint64_t total) override {
     progress.push_back(std::to_string(number) + ":" + std::to_string(done) + "/" +
                        std::to_string(total));
+    if (on_progress) {
+      on_progress(number, done);
+    }
   }
 
   std::vector<std::string> Files() const {

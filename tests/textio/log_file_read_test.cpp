@@ -122,6 +122,7 @@ TEST(ReadingLines, IsTheSameAcrossBlockBoundaries) {
   }
 }
 
+#ifndef _WIN32  // on Windows no other program may write a file while it is read
 // A file that another program keeps appending to is read up to the size it had when opened.
 TEST(ReadingLines, StopsAtTheSizeTheFileHadWhenOpened) {
   test::TempDir dir;
@@ -135,6 +136,7 @@ TEST(ReadingLines, StopsAtTheSizeTheFileHadWhenOpened) {
   }
   EXPECT_EQ(lines, (Lines{"A", "B"}));
 }
+#endif
 
 TEST(ReadingLines, KeepsAVeryLongLineWhole) {
   std::string line;

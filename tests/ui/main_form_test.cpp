@@ -47,6 +47,7 @@ class MainFormTest : public QObject {
   void enterAndSpacePressOnlyTheFocusedButton();
   void listingAndRunFollowTheFolders();
   void aFailedRunIsReportedAndLeavesItsState();
+  void theWindowStaysAliveDuringALargeHistory();
   void pressesDuringARunAreIgnored();
   void namesThatAreNoValidTextStillConvert();
   void scrollsInsteadOfMovingControls();
@@ -242,6 +243,36 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   QTest::keyClick(form.Button1, Qt::Key_Tab);
   QTest::mouseClick(form.Button2, Qt::LeftButton);
   QCOMPARE(form.Label5->text(), QStringLiteral("3"));
+}
+
+// During a large history the window still handles its events (repaint, input), while the
+// counters stay as they were until the file is finished.
+void MainFormTest::theWindowStaysAliveDuringALargeHistory() {
+  TempDir source;
+  TempDir destination;
+  std::string large = History("big.txt");
+  const std::string line = "A line of a long conversation, repeated many times over.\r\n";
+  large.reserve(64 << 20);
+  while (large.size() < (64u << 20)) {
+    large += line;
+  }
+  WriteBytes(source / "D[i]Chat_hist_big.txt", large);
+  TForm1 form;
+  form.Edit1->setText(Text(source.Path()));
+  form.Edit2->setText(Text(destination.Path()));
+  int during_the_file = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (form.CommandRunning() && form.Label6->text() == QStringLiteral("0")) {
+      ++during_the_file;
+    }
+  });
+  watcher.start(0);
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  watcher.stop();
+  QVERIFY(during_the_file > 0);
+  QCOMPARE(form.Label6->text(), QStringLiteral("1"));
+  QVERIFY(ReadBytes(destination / "big.txt").size() > large.size() - 100);
 }
 
 void MainFormTest::pressesDuringARunAreIgnored() {

@@ -116,7 +116,7 @@ Outcome WriteAll(int file, const char* data, std::size_t size) {
 // Creates the new file: without a name where the file system can, else under a temporary one.
 Outcome CreateNewFile(Replacement& r) {
   const int folder = static_cast<int>(r.folder);
-  int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = Calls().open_unnamed(folder, 0666);
   if (fd >= 0) {
     r.unnamed = true;
   } else if (errno == EOPNOTSUPP || errno == EISDIR) {

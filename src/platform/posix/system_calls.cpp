@@ -1,13 +1,22 @@
 #include "platform/posix/system_calls.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace ravelin::platform {
+namespace {
+
+int OpenUnnamed(int folder, mode_t mode) {
+  return openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+}  // namespace
 
 SystemCalls& Calls() {
-  static SystemCalls calls{::read, ::write, ::fsync, ::syncfs, ::close, ::renameat, ::fchmod};
+  static SystemCalls calls{::read,  ::write,    ::fsync,  ::syncfs,
+                           ::close, ::renameat, ::fchmod, OpenUnnamed};
   return calls;
 }
 

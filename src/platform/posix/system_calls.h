@@ -16,6 +16,8 @@ struct SystemCalls {
   int (*close)(int fd);
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
   int (*fchmod)(int fd, mode_t mode);
+  // Creates a file without a name in `folder` (O_TMPFILE).
+  int (*open_unnamed)(int folder, mode_t mode);
 };
 
 // The calls in use; the operating system's own unless a test swapped them.

@@ -19,4 +19,16 @@ Failure FailureFromCode(unsigned long code) {
   }
 }
 
+Failure NotOpenFailure() {
+  return FailureFromCode(ERROR_INVALID_HANDLE);
+}
+
+Failure AccessDeniedFailure() {
+  return FailureFromCode(ERROR_ACCESS_DENIED);
+}
+
+Failure InvalidNameFailure() {
+  return {FailureKind::kInvalidFilename, ERROR_INVALID_NAME};
+}
+
 }  // namespace ravelin::platform

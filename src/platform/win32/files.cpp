@@ -121,6 +121,9 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
       out.temp_name = std::move(temp);
       out.final_name = std::move(native);
       out.replacing = replacing;
+      if (replacing) {
+        out.existing = IdentityOf(out.final_name);
+      }
       return std::nullopt;
     }
     DWORD error = GetLastError();
@@ -129,6 +132,8 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
     }
   }
 }
+
+namespace {
 
 Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
@@ -139,6 +144,63 @@ Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
     }
     data += written;
     size -= written;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(std::string_view path) {
+  std::string native = NativePath(path);
+  if (native.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  // Neither reads nor writes: any sharing of others' allows it. A link is not followed.
+  HANDLE handle = CreateFileA(
+      native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!known) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+Outcome WriteReplacement(Replacement& r, const char* data, std::size_t size) {
+  if (auto failure = WriteAll(r.file, data, size)) {
+    return failure;
+  }
+  r.written += size;
+  return std::nullopt;
+}
+
+// Not compared here: every output replaces the file of its name.
+bool Unchanged(const Replacement& /*r*/) {
+  return false;
+}
+
+void StartWriteback(Replacement& /*r*/) {}
+
+std::optional<FileIdentity> IdentityOfOutput(const Replacement& r) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (r.file == kNoFile || !GetFileInformationByHandle(Handle(r.file), &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed) {
+  for (committed = 0; committed < batch.size(); ++committed) {
+    if (auto failure = CommitReplacement(batch[committed])) {
+      return failure;
+    }
   }
   return std::nullopt;
 }
