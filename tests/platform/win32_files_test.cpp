@@ -100,6 +100,59 @@ TEST(ShareModes, AFileOpenForWritingElsewhereIsASharingViolation) {
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"held.txt"}));
 }
 
+// Replacing a file deletes the old one, and the rename cannot do that while any other program
+// has the file open, whatever it shares (Windows and Wine alike give "access denied" then).
+// Such a file is refused before anything is written; once it is closed it is replaced.
+TEST(ShareModes, AFileOpenElsewhereIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* holder;
+    DWORD access;
+    DWORD share;
+  };
+  const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const Case cases[] = {
+      {"reader sharing reading and writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"reader sharing everything", GENERIC_READ, all},
+      {"writer sharing everything", GENERIC_WRITE, all},
+  };
+  test::TempDir dir;
+  const std::string path = dir / "held.txt";
+  for (const Case& c : cases) {
+    test::WriteBytes(path, "old");
+    HANDLE held = CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.holder;
+    EXPECT_EQ(FailureOf(Write, path), "I/O error 32") << c.holder;
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"held.txt"})) << c.holder;
+    CloseHandle(held);
+    EXPECT_EQ(test::ReadBytes(path), "old") << c.holder;
+    EXPECT_EQ(WriteLine(path, "new"), "") << c.holder;
+    EXPECT_EQ(test::ReadBytes(path), "new\r\n") << c.holder;
+  }
+}
+
+// A program may open the file after the check; the rename fails then, and nothing is lost.
+TEST(ShareModes, AFileOpenedWhileItsReplacementIsWrittenStaysAsItWas) {
+  test::TempDir dir;
+  const std::string path = dir / "late.txt";
+  test::WriteBytes(path, "old");
+  TLogFile file(path);
+  file.OpenToWrite();
+  file.WriteNextLine("new");
+  HANDLE late = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(late, INVALID_HANDLE_VALUE);
+  try {
+    file.CloseLog();
+    ADD_FAILURE() << "replaced a file open elsewhere";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "File access denied");
+  }
+  CloseHandle(late);
+  EXPECT_EQ(test::ReadBytes(path), "old");
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"late.txt"}));
+}
+
 TEST(OpeningToWrite, RefusesHiddenAndSystemFiles) {
   test::TempDir dir;
   for (DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {

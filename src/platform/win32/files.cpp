@@ -154,7 +154,11 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   const std::string prefix = native.substr(0, native.size() - name.size());
 
   // The file to be replaced must be one that could be written in place: not a folder, not
-  // read-only, hidden or system, and not held open for writing by another program.
+  // read-only, hidden or system. And the rename must be able to replace it, which deletes it:
+  // that takes delete access, and no other program may have the file open at all, whatever it
+  // shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
+  // byte is written, by the sharing violation it causes; only one that opens the file later, or
+  // has opened no more than its attributes, is left for the rename (access denied then).
   bool replacing = false;
   DWORD attributes = GetFileAttributesA(native.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -162,8 +166,8 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
                       FILE_ATTRIBUTE_SYSTEM)) {
       return FailureFromCode(ERROR_ACCESS_DENIED);
     }
-    HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
       return LastFailure();
     }
