@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/failure.h"
 #include "support/temp_dir.h"
 #include "textio/errors.h"
@@ -25,6 +29,47 @@ void Read(TLogFile& file) {
 void Write(TLogFile& file) {
   file.OpenToWrite();
 }
+
+// Writes `text` as the one line of `path`; the failure text, or "" when it took its name.
+std::string WriteLine(const std::string& path, const std::string& text) {
+  TLogFile file(path);
+  try {
+    file.OpenToWrite();
+    file.WriteNextLine(text);
+    file.CloseLog();
+    return "";
+  } catch (const EInOutError& e) {
+    return e.Message();
+  }
+}
+
+// Makes the folders below `base` for a folder path of exactly `length` characters.
+std::string MakeFolderOfLength(const std::string& base, std::size_t length) {
+  std::string folder = base;
+  while (folder.size() < length) {
+    std::size_t part = length - folder.size() - 1;
+    if (part > 120) {
+      part = 100;  // what is left stays long enough for a part of its own
+    }
+    folder += '\\';
+    folder.append(part, 'f');
+    test::MakeFolder(folder);
+  }
+  return folder;
+}
+
+// Takes the process into another current folder and back when it goes, however a test ends.
+class CurrentFolder {
+ public:
+  CurrentFolder() { GetCurrentDirectoryA(MAX_PATH, saved_); }
+  ~CurrentFolder() { SetCurrentDirectoryA(saved_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+  bool Enter(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
+
+ private:
+  char saved_[MAX_PATH] = {};
+};
 
 TEST(FailureFromCode, GivesTheTextsOfTheWindowsCodes) {
   struct Case {
@@ -55,6 +100,59 @@ TEST(ShareModes, AFileOpenForWritingElsewhereIsASharingViolation) {
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"held.txt"}));
 }
 
+// Replacing a file deletes the old one, and the rename cannot do that while any other program
+// has the file open, whatever it shares (Windows and Wine alike give "access denied" then).
+// Such a file is refused before anything is written; once it is closed it is replaced.
+TEST(ShareModes, AFileOpenElsewhereIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* holder;
+    DWORD access;
+    DWORD share;
+  };
+  const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const Case cases[] = {
+      {"reader sharing reading and writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"reader sharing everything", GENERIC_READ, all},
+      {"writer sharing everything", GENERIC_WRITE, all},
+  };
+  test::TempDir dir;
+  const std::string path = dir / "held.txt";
+  for (const Case& c : cases) {
+    test::WriteBytes(path, "old");
+    HANDLE held = CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.holder;
+    EXPECT_EQ(FailureOf(Write, path), "I/O error 32") << c.holder;
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"held.txt"})) << c.holder;
+    CloseHandle(held);
+    EXPECT_EQ(test::ReadBytes(path), "old") << c.holder;
+    EXPECT_EQ(WriteLine(path, "new"), "") << c.holder;
+    EXPECT_EQ(test::ReadBytes(path), "new\r\n") << c.holder;
+  }
+}
+
+// A program may open the file after the check; the rename fails then, and nothing is lost.
+TEST(ShareModes, AFileOpenedWhileItsReplacementIsWrittenStaysAsItWas) {
+  test::TempDir dir;
+  const std::string path = dir / "late.txt";
+  test::WriteBytes(path, "old");
+  TLogFile file(path);
+  file.OpenToWrite();
+  file.WriteNextLine("new");
+  HANDLE late = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(late, INVALID_HANDLE_VALUE);
+  try {
+    file.CloseLog();
+    ADD_FAILURE() << "replaced a file open elsewhere";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "File access denied");
+  }
+  CloseHandle(late);
+  EXPECT_EQ(test::ReadBytes(path), "old");
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"late.txt"}));
+}
+
 TEST(OpeningToWrite, RefusesHiddenAndSystemFiles) {
   test::TempDir dir;
   for (DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
@@ -77,6 +175,40 @@ TEST(Paths, TakeBothSeparatorsAndRefuseWhatWindowsCannot) {
   file.CloseLog();
   EXPECT_EQ(FailureOf(Read, dir.Path() + "\\" + std::string(300, 'n')), "I/O error 206");
   EXPECT_EQ(FailureOf(Read, dir.Path() + "\\sub\\in?.txt"), "I/O error 123");
+}
+
+// The file is written first under a temporary name beside the output, a name longer than many
+// output names; an output path that the system takes, up to 259 characters, is written all the
+// same, whether its folders are separated by backslashes or slashes or it is relative to the
+// current folder. One character more is refused, and nothing is made.
+TEST(Paths, AnOutputPathUpToTheLimitIsWrittenInEveryForm) {
+  test::TempDir dir;
+  const std::string name = "hist_0001.txt";
+  const std::string folder = MakeFolderOfLength(dir.Path(), MAX_PATH - 2 - name.size());
+  std::string slashed = folder;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  ASSERT_EQ(folder.size() + 1 + name.size(), MAX_PATH - 1u);
+  struct Case {
+    const char* form;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"backslashes", folder + "\\" + name},
+      {"slashes", slashed + "/" + name},
+      {"relative to the current folder", name},
+  };
+  CurrentFolder current;
+  ASSERT_TRUE(current.Enter(folder));
+  for (const Case& c : cases) {
+    const std::string failure = WriteLine(c.path, c.form);
+    EXPECT_EQ(failure, "") << c.form;
+    EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{name})) << c.form;
+    if (failure.empty()) {
+      EXPECT_EQ(test::ReadBytes(folder + "\\" + name), c.form + std::string("\r\n")) << c.form;
+    }
+  }
+  EXPECT_EQ(WriteLine(folder + "\\x" + name, "too long"), "I/O error 206");
+  EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{name}));
 }
 
 }  // namespace

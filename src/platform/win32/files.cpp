@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace ravelin::platform {
 namespace {
@@ -26,6 +28,65 @@ Outcome Prepare(std::string_view path, std::string& native) {
   }
   if (native.size() >= MAX_PATH) {
     return FailureFromCode(ERROR_FILENAME_EXCED_RANGE);
+  }
+  return std::nullopt;
+}
+
+// The ...A functions convert a path from the code page of the file functions to UTF-16 and
+// hand it to the ...W functions; converted the same way here, a path means to a ...W function
+// what it means to the ...A function.
+std::wstring Widen(std::string_view path) {
+  const UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+  const int size = static_cast<int>(path.size());
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');  // never more than a unit a byte
+  if (size > 0) {
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(code_page, 0, path.data(), size, wide.data(), size)));
+  }
+  return wide;
+}
+
+// Replacement holds its names as bytes; the temporary file's path is UTF-16, kept there as its
+// bytes, so that no conversion back to the code page can lose a character of the folder.
+std::string Pack(const std::wstring& wide) {
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+std::wstring Unpack(const std::string& bytes) {
+  std::wstring wide(bytes.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(wchar_t));
+  return wide;
+}
+
+// The path of the temporary file `path` in the extended-length form, which has no MAX_PATH
+// limit: the temporary name is longer than many output names, so beside an output path near
+// the limit it would not fit an ordinary path. That form is taken literally, so the path is
+// first made what the system would make of it anyway: absolute, with backslashes, without "."
+// and "..".
+Outcome LongPath(std::string_view path, std::wstring& out) {
+  std::wstring wide = Widen(path);
+  if (wide.rfind(LR"(\\?\)", 0) == 0) {
+    out = std::move(wide);  // written in that form already
+    return std::nullopt;
+  }
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD size =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0) {
+      return LastFailure();
+    }
+    if (size < full.size()) {
+      full.resize(size);
+      break;
+    }
+    full.resize(size);  // the length it needs, with its NUL
+  }
+  if (full.rfind(LR"(\\.\)", 0) == 0 || full.rfind(LR"(\\?\)", 0) == 0) {
+    out = LR"(\\?\)" + full.substr(4);  // a device path, "//?/" included
+  } else if (full.rfind(LR"(\\)", 0) == 0) {
+    out = LR"(\\?\UNC\)" + full.substr(2);  // \\server\share\...
+  } else {
+    out = LR"(\\?\)" + full;
   }
   return std::nullopt;
 }
@@ -93,7 +154,11 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   const std::string prefix = native.substr(0, native.size() - name.size());
 
   // The file to be replaced must be one that could be written in place: not a folder, not
-  // read-only, hidden or system, and not held open for writing by another program.
+  // read-only, hidden or system. And the rename must be able to replace it, which deletes it:
+  // that takes delete access, and no other program may have the file open at all, whatever it
+  // shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
+  // byte is written, by the sharing violation it causes; only one that opens the file later, or
+  // has opened no more than its attributes, is left for the rename (access denied then).
   bool replacing = false;
   DWORD attributes = GetFileAttributesA(native.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -101,8 +166,8 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
                       FILE_ATTRIBUTE_SYSTEM)) {
       return FailureFromCode(ERROR_ACCESS_DENIED);
     }
-    HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
       return LastFailure();
     }
@@ -113,12 +178,15 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   }
 
   for (unsigned attempt = 0;; ++attempt) {
-    std::string temp = prefix + TempName(attempt);
-    HANDLE handle = CreateFileA(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    std::wstring temp;
+    if (auto failure = LongPath(prefix + TempName(attempt), temp)) {
+      return failure;
+    }
+    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       out.file = reinterpret_cast<FileHandle>(handle);
-      out.temp_name = std::move(temp);
+      out.temp_name = Pack(temp);
       out.final_name = std::move(native);
       out.replacing = replacing;
       if (replacing) {
@@ -218,7 +286,8 @@ Outcome CommitReplacement(Replacement& r) {
       failure = LastFailure();
     }
   }
-  if (!failure && !MoveFileExA(r.temp_name.c_str(), r.final_name.c_str(),
+  // The final name is converted as MoveFileExA would, so it means what it always meant.
+  if (!failure && !MoveFileExW(Unpack(r.temp_name).c_str(), Widen(r.final_name).c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     failure = LastFailure();
   }
@@ -235,7 +304,7 @@ void AbortReplacement(Replacement& r) {
     r.file = kNoFile;
   }
   if (!r.temp_name.empty()) {
-    DeleteFileA(r.temp_name.c_str());
+    DeleteFileW(Unpack(r.temp_name).c_str());
   }
   r.temp_name.clear();
   r.final_name.clear();
