@@ -10,16 +10,22 @@
 
 namespace {
 
-const char* const kWords[] = {
-    "\xEF\xF0\xE8\xE2\xE5\xF2",              // привет
-    "\xEA\xE0\xEA",                          // как
-    "\xE4\xE5\xEB\xE0",                      // дела
-    "\xF5\xEE\xF0\xEE\xF8\xEE",              // хорошо
-    "\xF1\xEF\xE0\xF1\xE8\xE1\xEE",          // спасибо
-    "\xE7\xE0\xE2\xF2\xF0\xE0",              // завтра
-    "\xE2\xF1\xF2\xF0\xE5\xF7\xE0",          // встреча
-    "\xF0\xE0\xE1\xEE\xF2\xE0",              // работа
-    "hello", "see", "you", "later", "ok", "meeting", "news", ":)"};
+const char* const kWords[] = {"\xEF\xF0\xE8\xE2\xE5\xF2",      // привет
+                              "\xEA\xE0\xEA",                  // как
+                              "\xE4\xE5\xEB\xE0",              // дела
+                              "\xF5\xEE\xF0\xEE\xF8\xEE",      // хорошо
+                              "\xF1\xEF\xE0\xF1\xE8\xE1\xEE",  // спасибо
+                              "\xE7\xE0\xE2\xF2\xF0\xE0",      // завтра
+                              "\xE2\xF1\xF2\xF0\xE5\xF7\xE0",  // встреча
+                              "\xF0\xE0\xE1\xEE\xF2\xE0",      // работа
+                              "hello",
+                              "see",
+                              "you",
+                              "later",
+                              "ok",
+                              "meeting",
+                              "news",
+                              ":)"};
 const char* const kNicks[] = {"Fox", "\xCB\xE8\xF1\xE0" /* Лиса */, "Red Owl", "tamrisk"};
 
 std::string History(std::mt19937& random, std::size_t bytes) {
@@ -29,8 +35,8 @@ std::string History(std::mt19937& random, std::size_t bytes) {
   while (text.size() < bytes) {
     text += pick(2) ? "--->>>---\r\n" : "---<<<---\r\n";
     std::snprintf(header, sizeof header, "#%s  %02d.%02d.%04d %02d:%02d:%02d :\r\n",
-                  kNicks[pick(4)], 1 + pick(28), 1 + pick(12), 2003 + pick(7), pick(24),
-                  pick(60), pick(60));
+                  kNicks[pick(4)], 1 + pick(28), 1 + pick(12), 2003 + pick(7), pick(24), pick(60),
+                  pick(60));
     text += header;
     for (int line = 0, lines = 1 + pick(3); line < lines; ++line) {
       for (int word = 0, words = 2 + pick(11); word < words; ++word) {

@@ -33,29 +33,26 @@ std::string MemoryFile(const std::string& text) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-class Nowhere final : public ravelin::ConvertedLineList, public ravelin::LineWriter {
- public:
-  void Clear() override {}
-  void Append(std::string_view) override {}
-  bool KeepsLines() const override { return false; }
-  void WriteNextLine(std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
+struct Nowhere {
+  void WriteNextLine(std::string_view line) { benchmark::DoNotOptimize(line.data()); }
 };
 
-void BM_ReadAllLines(benchmark::State& state) {
+void BM_ReadLines(benchmark::State& state) {
   const std::string text = Text(static_cast<std::size_t>(state.range(0)));
   const std::string path = MemoryFile(text);
-  ravelin::LineList lines;
+  ravelin::TextBuffers buffers;
   for (auto _ : state) {
-    lines.Clear();
-    ravelin::TLogFile file(path);
+    ravelin::TLogFile file(path, buffers);
     file.OpenToRead();
-    file.ReadAllLines(lines);
+    std::string_view line;
+    while (file.NextLine(line)) {
+      benchmark::DoNotOptimize(line.data());
+    }
     file.CloseLog();
-    benchmark::DoNotOptimize(lines.Count());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ReadAllLines)->Arg(16 << 10)->Arg(16 << 20);
+BENCHMARK(BM_ReadLines)->Arg(16 << 10)->Arg(16 << 20);
 
 void BM_ReadLineByLine(benchmark::State& state) {
   const std::string text = Text(static_cast<std::size_t>(state.range(0)));
@@ -72,23 +69,24 @@ void BM_ReadLineByLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLineByLine)->Arg(16 << 20);
 
-void BM_ConvertLines(benchmark::State& state) {
+void BM_ReadAndConvert(benchmark::State& state) {
   const std::string text = Text(static_cast<std::size_t>(state.range(0)));
   const std::string path = MemoryFile(text);
-  ravelin::LineList lines;
+  ravelin::TextBuffers buffers;
   Nowhere nowhere;
   for (auto _ : state) {
-    state.PauseTiming();
-    lines.Clear();
-    ravelin::TLogFile file(path);
+    ravelin::TLogFile file(path, buffers);
     file.OpenToRead();
-    file.ReadAllLines(lines);
-    state.ResumeTiming();
-    ravelin::ConvertLines(lines, nowhere, nowhere);
+    ravelin::LineConverter converter;
+    std::string_view line;
+    while (file.NextLine(line)) {
+      converter.Take(line, nowhere);
+    }
+    file.CloseLog();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ConvertLines)->Arg(16 << 20);
+BENCHMARK(BM_ReadAndConvert)->Arg(16 << 20);
 
 void BM_RewriteHeaderLine(benchmark::State& state) {
   std::string out;

@@ -4,6 +4,7 @@
 //   window_run SOURCE DESTINATION
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/application.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
   const QString destination = QString::fromLocal8Bit(argv[2]);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   int qt_argc = 1;
@@ -25,12 +26,29 @@ int main(int argc, char** argv) {
   form.Edit1->setText(source);
   form.Edit2->setText(destination);
   form.show();
-  QTimer::singleShot(0, [&form] {
+  // The longest time between two ticks of a timer that wants to run all the time: how long
+  // the window went without handling its events.
+  QElapsedTimer since_tick;
+  qint64 longest_pause = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (form.CommandRunning()) {
+      longest_pause = std::max(longest_pause, since_tick.nsecsElapsed());
+    }
+    since_tick.start();
+  });
+  QTimer::singleShot(0, [&] {
     QElapsedTimer timer;
     timer.start();
+    since_tick.start();
+    ticker.start(0);
     form.Button1->click();
+    ticker.stop();
     if (qEnvironmentVariableIsSet("RAVELIN_BENCH_VERBOSE")) {
       std::fprintf(stderr, "run: %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    if (qEnvironmentVariableIsSet("RAVELIN_BENCH_PAUSE")) {
+      std::printf("%.1f\n", static_cast<double>(longest_pause) / 1e6);
     }
     QCoreApplication::quit();
   });
