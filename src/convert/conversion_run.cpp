@@ -9,16 +9,15 @@
 #include "textio/log_file.h"
 
 namespace ravelin {
-namespace {
 
-// A backslash is a folder separator in every path built here. Linux allows one in a name,
-// where it would lead the path elsewhere: such a name is never read or written through.
 const std::string& RefuseSeparators(const std::string& name) {
   if (name.find('\\') != std::string::npos) {
     throw EInOutError({platform::FailureKind::kInvalidFilename, EINVAL});
   }
   return name;
 }
+
+namespace {
 
 void ConvertFile(ConversionControls& controls, int number) {
   LineList lines;
@@ -80,7 +79,15 @@ void ConversionRun(ConversionControls& controls) {
   controls.SetProgressMaximum(count);
   controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file
   for (int number = 0; number < count; ++number) {
-    ConvertFile(controls, number);
+    try {
+      ConvertFile(controls, number);
+    } catch (const EStopRequested&) {
+      throw;  // not a failure of this file: the whole run ends
+    } catch (const Exception& failure) {
+      if (!controls.GoOnAfterFailure(number, failure)) {
+        throw;
+      }
+    }
     ShowFinished(controls, number + 1);
   }
   ShowFinished(controls, count);

@@ -42,7 +42,7 @@ void TLogFile::Release() {
 
 void TLogFile::Fail(const platform::Failure& failure) {
   Release();
-  throw EInOutError(failure);
+  throw EInOutError(failure, path_);
 }
 
 void TLogFile::OpenToRead() {
