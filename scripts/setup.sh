@@ -6,6 +6,7 @@ RAVELIN_PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-dejavu-core
+  mandoc
 )
 
 ravelin_install_missing() {

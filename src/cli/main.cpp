@@ -1,163 +1,158 @@
-// ravelin-convert: the listing and the conversion run for scripts.
+// ravelin-convert: the command line parsed into one of its modes, and that mode run.
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "cli/terminal_controls.h"
-#include "convert/conversion_run.h"
+#include "cli/commands.h"
+#include "platform/stop_signals.h"
+#include "cli/messages.h"
 #include "textio/errors.h"
 
+namespace ravelin::cli {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 const char kUsage[] =
-    "Usage: ravelin-convert SOURCE DESTINATION\n"
-    "       ravelin-convert --list SOURCE\n"
+    "Usage: ravelin-convert [-k] SOURCE DESTINATION\n"
+    "       ravelin-convert --list [-0] SOURCE\n"
+    "       ravelin-convert --check SOURCE\n"
     "       ravelin-convert --help | --version\n";
 
 const char kHelp[] =
     "Converts DiChat history files (D[i]Chat_hist_<name>.txt) into QIP history files.\n"
     "\n"
-    "  ravelin-convert SOURCE DESTINATION\n"
+    "  ravelin-convert [-k] SOURCE DESTINATION\n"
     "      Converts every history file in the folder SOURCE into <name>.txt in the folder\n"
     "      DESTINATION, replacing files of those names. Stops at the first failure; files\n"
     "      converted before it stay.\n"
-    "  ravelin-convert --list SOURCE\n"
-    "      Prints the names of the history files in SOURCE, one per line.\n"
+    "  -k, --keep-going\n"
+    "      Converts every history file even after a failure; each failure is reported as\n"
+    "      it happens and the exit status is 1 when any failed.\n"
+    "  ravelin-convert --list [-0] SOURCE\n"
+    "      Prints the names of the history files in SOURCE as raw bytes, one per line.\n"
+    "  -0, --null\n"
+    "      Ends each name with a NUL byte instead of a line end (for xargs -0).\n"
+    "  ravelin-convert --check SOURCE\n"
+    "      Reads the history files without writing anything and prints each header line\n"
+    "      the conversion would mangle, as PATH:LINE: header \"...\" becomes \"...\".\n"
     "\n"
-    "A backslash in a folder is taken as a folder separator. Use -- before a folder whose\n"
-    "name begins with a hyphen.\n"
+    "A failure names its file: \"ravelin-convert: PATH: TEXT\". On a terminal the file\n"
+    "being converted is shown on standard error. A backslash in a folder is taken as a\n"
+    "folder separator. Use -- before a folder whose name begins with a hyphen.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file could not be converted, 2 on a usage error.\n";
+    "Exit status: 0 on success (also when SOURCE holds no history file); 1 when SOURCE\n"
+    "cannot be read, a file could not be converted or read, or --check found a header\n"
+    "line out of shape; 2 on a usage error.\n";
 
-// Whether standard error is a terminal that can show a progress line in place.
-bool ProgressShown() {
-#ifdef _WIN32
-  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  return GetConsoleMode(console, &mode) &&
-         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-#else
-  return isatty(STDERR_FILENO);
-#endif
-}
+const char kVersion[] =
+    "ravelin-convert 1.0.0.0\n"
+    "Copyright (c) the Ravelin developers\n"
+    "MIT License\n";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "ravelin-convert: %s\n%s", message.c_str(), kUsage);
+  PrintError({}, message);
+  std::fputs(kUsage, stderr);
   return kExitUsage;
 }
 
-int Fail(const std::string& text) {
-  std::fprintf(stderr, "ravelin-convert: %s\n", ravelin::WithFullStop(text).c_str());
-  return kExitFailure;
+// Text for standard output that must reach it: a failed write is an error.
+int Print(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return FlushStandardOutput() ? kExitSuccess : kExitFailure;
 }
 
-int List(const std::string& source) {
-  ravelin::cli::TerminalControls controls(nullptr);
-  controls.SetSourceFolder(source);
-  ravelin::Listing(controls);
-  for (int i = 0; i < controls.FileCount(); ++i) {
-    std::string line = controls.FileAt(i) + '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  if (std::fflush(stdout) != 0) {
-    return Fail(std::string("cannot write the list: ") + std::strerror(errno));
-  }
-  if (controls.FileCount() == 0) {
-    std::fprintf(stderr, "ravelin-convert: no history files found in %s\n",
-                 controls.SourceFolder().c_str());
-  }
-  return 0;
-}
-
-// Reports the exception being handled; for use inside a catch block.
-int ReportFailure() {
-  try {
-    throw;
-  } catch (const ravelin::Exception& e) {
-    return Fail(e.Message());
-  } catch (const std::bad_alloc&) {
-    return Fail("Out of memory");
-  } catch (const std::exception& e) {
-    return Fail(e.what());
-  }
-}
-
-int Convert(const std::string& source, const std::string& destination) {
-  ravelin::cli::TerminalControls controls(ProgressShown() ? stderr : nullptr);
-  controls.SetSourceFolder(source);
-  controls.SetDestinationFolder(destination);
-  int status = 0;
-  try {
-    ravelin::ConversionRun(controls);
-  } catch (...) {
-    controls.EndProgress();
-    status = ReportFailure();
-  }
-  controls.EndProgress();
-  const int found = controls.FoundCount();
-  std::fprintf(stderr, "Converted %d of %d history %s.\n", controls.ConvertedCount(), found,
-               found == 1 ? "file" : "files");
-  return status;
-}
+enum class Mode { kConvert, kList, kCheck };
 
 int Main(const std::vector<std::string>& args) {
   std::vector<std::string> operands;
-  bool list = false;
+  Invocation invocation;
+  Mode mode = Mode::kConvert;
+  bool mode_given = false;
   bool options_over = false;
+  auto set_mode = [&](Mode chosen) {
+    if (mode_given && mode != chosen) {
+      return false;
+    }
+    mode = chosen;
+    mode_given = true;
+    return true;
+  };
   for (const std::string& arg : args) {
     if (options_over || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
     } else if (arg == "--") {
       options_over = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs("\n", stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
+      return Print(std::string(kUsage) + "\n" + kHelp);
     } else if (arg == "--version") {
-      std::puts("ravelin-convert 1.0.0.0");
-      return 0;
-    } else if (arg == "--list") {
-      list = true;
+      return Print(kVersion);
+    } else if (arg == "--list" || arg == "--check") {
+      if (!set_mode(arg == "--list" ? Mode::kList : Mode::kCheck)) {
+        return UsageError("--list and --check cannot be combined");
+      }
+    } else if (arg == "--keep-going") {
+      invocation.keep_going = true;
+    } else if (arg == "--null") {
+      invocation.null_ends_names = true;
+    } else if (arg[1] != '-' && arg.find_first_not_of("k0", 1) == std::string::npos) {
+      // Short options, alone or together ("-k", "-0").
+      invocation.keep_going |= arg.find('k') != std::string::npos;
+      invocation.null_ends_names |= arg.find('0') != std::string::npos;
     } else {
-      return UsageError("unknown option " + arg);
+      return UsageError("unknown option " + ShownName(arg));
     }
   }
-  if (list) {
-    if (operands.size() != 1) {
-      return UsageError("--list takes one folder");
-    }
-    return List(operands[0]);
+  if (invocation.keep_going && mode != Mode::kConvert) {
+    return UsageError("--keep-going goes with a conversion only");
   }
-  if (operands.size() != 2) {
-    return UsageError("expected a source and a destination folder");
+  if (invocation.null_ends_names && mode != Mode::kList) {
+    return UsageError("--null goes with --list only");
   }
-  return Convert(operands[0], operands[1]);
+  const std::size_t wanted = mode == Mode::kConvert ? 2 : 1;
+  if (operands.size() != wanted) {
+    return UsageError(mode == Mode::kConvert ? "expected a source and a destination folder"
+                      : mode == Mode::kList  ? "--list takes one folder"
+                                             : "--check takes one folder");
+  }
+  // An unset shell variable must not turn into the root folder or the current one.
+  if (operands[0].empty()) {
+    return UsageError("the SOURCE argument is empty");
+  }
+  if (wanted == 2 && operands[1].empty()) {
+    return UsageError("the DESTINATION argument is empty");
+  }
+  invocation.source = operands[0];
+  if (wanted == 2) {
+    invocation.destination = operands[1];
+  }
+  const Command command = mode == Mode::kConvert ? ConvertCommand
+                          : mode == Mode::kList  ? ListCommand
+                                                 : CheckCommand;
+  return command(invocation);
 }
 
 }  // namespace
+}  // namespace ravelin::cli
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);  // names one per line with LF, as on Linux
+  _setmode(_fileno(stdout), _O_BINARY);  // names end with LF or NUL, as on Linux
 #endif
+  // Ctrl-C, a closed terminal or a kill ends a run between two blocks, with the file being
+  // written dropped and the ones finished before it in place; then the program ends as the
+  // signal asks, so that the shell sees it.
+  ravelin::platform::InstallStopHandlers();
   try {
-    return Main(std::vector<std::string>(argv + 1, argv + argc));
+    return ravelin::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ravelin::EStopRequested& stop) {
+    std::fflush(stdout);
+    ravelin::platform::EndBySignal(stop.Signal());
   } catch (...) {
-    return ReportFailure();
+    ravelin::cli::PrintError({}, ravelin::cli::CurrentFailureText());
+    return ravelin::cli::kExitFailure;
   }
 }

@@ -1,18 +1,35 @@
-// The controls of the conversion for the command line: plain values, progress on a terminal.
+// The controls of the conversion for the command line: plain values, a progress line on a
+// terminal, failures reported as they happen when the run goes on after them.
 #pragma once
 
-#include <cstdio>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "cli/progress_line.h"
+#include "cli/terminal.h"
 #include "convert/controls.h"
 #include "convert/file_list.h"
 
 namespace ravelin::cli {
 
+struct RunSettings {
+  std::string source;  // the folders as given on the command line
+  std::string destination;
+  bool keep_going = false;  // go on with the next file after a failure
+};
+
 class TerminalControls final : public ConversionControls {
  public:
-  // `progress` receives a progress line between files; null for none.
-  explicit TerminalControls(std::FILE* progress) : progress_(progress) {}
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // `terminal` shows the progress line; null for none. `now` times its redraws.
+  TerminalControls(const RunSettings& settings, Terminal* terminal,
+                   ShownEncoding encoding = ShownEncoding::kUtf8,
+                   Clock now = std::chrono::steady_clock::now);
 
   std::string SourceFolder() const override { return source_; }
   void SetSourceFolder(const std::string& text) override { source_ = text; }
@@ -25,27 +42,40 @@ class TerminalControls final : public ConversionControls {
   std::string FileAt(int index) const override { return files_.At(index); }
 
   void SetFoundCount(int count) override { found_ = count; }
-  void SetConvertedCount(int count) override { converted_ = count; }
+  void SetConvertedCount(int count) override { finished_ = count; }
   void SetProgressMaximum(int maximum) override { maximum_ = maximum; }
-  void SetProgressPosition(int position) override { position_ = position; }
+  // The position is the number of files finished: the next one's name is shown at once.
+  void SetProgressPosition(int position) override;
+  void ProcessPendingEvents() override {}
+  void FileProgress(int number, std::uint64_t done, std::uint64_t total) override;
+  bool GoOnAfterFailure(int number, const Exception& failure) override;
 
-  void ProcessPendingEvents() override;
   // Clears the progress line, if one is shown.
   void EndProgress();
+  // The path of the file a failure happened on as the user would type it; empty when the
+  // failure names no file.
+  std::string ShownPathOf(const Exception& failure) const;
 
   int FoundCount() const { return found_; }
-  int ConvertedCount() const { return converted_; }
+  int FailedCount() const { return failed_; }
+  // Files converted: those finished less those that failed.
+  int ConvertedCount() const { return finished_ - failed_; }
 
  private:
-  std::FILE* progress_;
-  bool progress_shown_ = false;
+  void ShowFile(int number, std::optional<int> percent);
+
+  RunSettings settings_;
+  std::optional<ProgressLine> line_;
+  ShownEncoding encoding_;
+  Clock now_;
+  std::chrono::steady_clock::time_point last_drawn_{};
   std::string source_;
   std::string destination_;
   FileList files_;
   int found_ = 0;
-  int converted_ = 0;
+  int finished_ = 0;
+  int failed_ = 0;
   int maximum_ = 0;
-  int position_ = 0;
 };
 
 }  // namespace ravelin::cli

@@ -17,15 +17,6 @@ namespace {
 // Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
 constexpr std::size_t kBatchSize = 64;
 
-// A backslash is a folder separator in every path built here. Linux allows one in a name,
-// where it would lead the path elsewhere: such a name is never read or written through.
-const std::string& RefuseSeparators(const std::string& name, const std::string& folder) {
-  if (name.find('\\') != std::string::npos) {
-    throw EInOutError(platform::InvalidNameFailure(), folder + name);
-  }
-  return name;
-}
-
 void StopIfAsked() {
   if (int signal = platform::StopSignal()) {
     throw EStopRequested(signal);
@@ -181,6 +172,13 @@ void ShowFinished(ConversionControls& controls, int finished) {
 }
 
 }  // namespace
+
+const std::string& RefuseSeparators(const std::string& name, const std::string& folder) {
+  if (name.find('\\') != std::string::npos) {
+    throw EInOutError(platform::InvalidNameFailure(), folder + name);
+  }
+  return name;
+}
 
 std::string NormalizeFolder(std::string folder) {
   if (folder.empty() || folder.back() != '\\') {

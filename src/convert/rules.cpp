@@ -74,6 +74,48 @@ std::string RewriteHeaderLine(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// Printable ASCII that is neither a letter nor a digit: space and punctuation.
+bool IsSeparator(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  bool letter_or_digit =
+      (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+  return byte >= 0x20 && byte < 0x7f && !letter_or_digit;
+}
+
+}  // namespace
+
+bool IsWellFormedHeader(std::string_view line) {
+  // The end of the line as RewriteHeaderLine reads it: 's' a separator, 'd' a digit, ':' itself.
+  constexpr std::string_view kShape = "ssdd.dd.dddd dd:dd:ddss";
+  constexpr std::size_t kMinimum = kShape.size() + 1;  // the leading "#", dropped
+  if (line.size() < kMinimum) {
+    return false;
+  }
+  std::string_view end = line.substr(line.size() - kShape.size());
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const char c = end[i];
+    switch (kShape[i]) {
+      case 'd':
+        if (c < '0' || c > '9') {
+          return false;
+        }
+        break;
+      case ':':
+        if (c != ':') {
+          return false;
+        }
+        break;
+      default:  // a dot, the space or 's': any separator
+        if (!IsSeparator(c)) {
+          return false;
+        }
+    }
+  }
+  return true;
+}
+
 std::string_view ConvertLine(std::string_view line, bool after_marker, std::string& scratch) {
   if (after_marker) {
     RewriteHeaderLine(line, scratch);

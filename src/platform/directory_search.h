@@ -1,6 +1,7 @@
 // Directory search by wildcard pattern, as the conversion lists its history files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,14 @@ bool ListingOrderLess(std::string_view a, std::string_view b);
 // matched by WildcardMatch and come in listing order; on Windows the system matches them and
 // gives them in the file system's order (NTFS: the listing order).
 std::vector<std::string> FindMatching(std::string_view pattern);
+
+// Why FindMatching finds nothing because the folder of `pattern` cannot be searched: it is
+// missing (`missing`), or not a folder, or may not be read (`reason`, the system's text, without
+// a full stop). Nothing when the folder can be searched.
+struct SearchFailure {
+  bool missing;
+  std::string reason;
+};
+std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern);
 
 }  // namespace ravelin::platform

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "convert/conversion_run.h"
+#include "convert/display_name.h"
 #include "convert/file_list.h"
 #include "textio/errors.h"
 #include "ui/app_icon.h"
@@ -206,8 +207,9 @@ void TForm1::ClearFileList() {
 
 void TForm1::AppendFile(const std::string& name) {
   CheckListRoom(ListBox1->count());
-  // Shown decoded; the raw bytes are kept, so that a name that is no valid text still converts.
-  auto* item = new QListWidgetItem(FromBytes(name));
+  // Shown readably (a CP1251 name decoded, control characters escaped); the raw bytes are kept,
+  // so that a name that is no valid text still converts.
+  auto* item = new QListWidgetItem(QString::fromStdString(DisplayName(name, ShownEncoding::kUtf8)));
   item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
   ListBox1->addItem(item);
 }

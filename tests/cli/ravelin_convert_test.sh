@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives ravelin-convert as a script would: exit codes, stdout, stderr and the bytes written.
 set -u
-bin=${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}
+bin=$(realpath "${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}")
+export LC_ALL=C.UTF-8  # names are shown in UTF-8, whatever the caller's locale
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
@@ -16,69 +17,166 @@ check() {  # check NAME EXPECTED ACTUAL
   fi
 }
 
+# expect NAME STATUS STDOUT STDERR ARGS...: runs the command and checks what a script sees.
+# STDOUT and STDERR are compared without their final line ends.
+expect() {
+  local name=$1 status=$2 out=$3 err=$4
+  shift 4
+  "$bin" "$@" >"$work/out" 2>"$work/err"
+  check "$name: status" "$status" "$?"
+  check "$name: stdout" "$out" "$(cat "$work/out")"
+  check "$name: stderr" "$err" "$(cat "$work/err")"
+}
+
+hex() { od -An -tx1 "$@"; }
+
+ivan=$(printf '\xc8\xe2\xe0\xed')  # "Ivan" in CP1251, as names come from Windows
 src=$work/src
 dst=$work/dst
-mkdir -p "$src" "$dst"
+mkdir -p "$src" "$dst" "$work/empty"
+touch "$work/file"
 lead='line1\r\nline2\r\nline3\r\nline4\r\nline5\r\n'
 printf "${lead}"'--->>>---\r\n#Fox%%%%24.12.2007 18:05:33%%%%\r\nHello!\r\n---<<<---\r\n#\xcb\xe8\xf1\xe0%%%%24.12.2007 18:06:10%%%%\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' \
   > "$src/D[i]Chat_hist_fox.txt"
 printf "${lead}"'a lone\rCR\nLF only\r\n\x1ahidden after the end mark\r\n' > "$src/d[I]CHAT_hist_odd.TXT"
 printf 'only\r\nthree\r\nlines\r\n' > "$src/D[i]Chat_hist_short.txt"
+printf "${lead}"'--->>>---\r\n#\xc8\xe2\xe0\xed%%%%01.01.2008 00:00:01%%%%\r\n' > "$src/D[i]Chat_hist_$ivan.txt"
 printf 'not a history\r\n' > "$src/Dichat_hist_no.txt"
+names=$'D[i]Chat_hist_fox.txt\nd[I]CHAT_hist_odd.TXT\nD[i]Chat_hist_short.txt\nD[i]Chat_hist_'"$ivan"'.txt'
 
-# --list: names only on stdout, in listing order.
-out=$("$bin" --list "$src" 2>"$work/err"); status=$?
-check "list status" 0 "$status"
-check "list names" $'D[i]Chat_hist_fox.txt\nd[I]CHAT_hist_odd.TXT\nD[i]Chat_hist_short.txt' "$out"
-check "list stderr" "" "$(cat "$work/err")"
+# The listing and the folder SOURCE: names as raw bytes on stdout, in listing order; a folder
+# that cannot be read is an error, one without histories is not.
+expect "list" 0 "$names" "" --list "$src"
+expect "list missing" 1 "" "ravelin-convert: $work/missing: no such folder" --list "$work/missing"
+expect "list a file" 1 "" "ravelin-convert: $work/file: Not a directory" --list "$work/file"
+expect "list empty" 0 "" "ravelin-convert: no history files found in $work/empty" \
+  --list "$work/empty"
+expect "convert missing" 1 "" "ravelin-convert: $work/missing: no such folder" \
+  "$work/missing" "$dst"
+expect "convert empty" 0 "" \
+  $'ravelin-convert: no history files found in '"$work/empty"$'\nConverted 0 of 0 history files.' \
+  "$work/empty" "$dst"
+expect "check missing" 1 "" "ravelin-convert: $work/missing: no such folder" --check "$work/missing"
+check "nothing written for a missing source" "" "$(ls -A "$dst")"
 
-out=$("$bin" --list "$work/missing" 2>"$work/err"); status=$?
-check "list missing status" 0 "$status"
-check "list missing stdout" "" "$out"
-check "list missing note" "ravelin-convert: no history files found in $work/missing\\" "$(cat "$work/err")"
+# --list -0: each name ends with a NUL, so that one holding a line end survives xargs -0.
+mkdir "$work/nl"
+touch "$work/nl/D[i]Chat_hist_two"$'\n'"lines.txt" "$work/nl/D[i]Chat_hist_one.txt"
+"$bin" --list -0 "$work/nl" >"$work/out" 2>"$work/err"
+check "list -0 status" 0 "$?"
+check "list -0 bytes" "$(printf 'D[i]Chat_hist_one.txt\0D[i]Chat_hist_two\nlines.txt\0' | hex)" \
+  "$(hex "$work/out")"
+# shellcheck disable=SC2016
+check "list --null through xargs -0" "2" \
+  "$("$bin" --list --null "$work/nl" |
+    (cd "$work/nl" && xargs -0 sh -c 'for f; do [ -f "$f" ] && echo "$f"; done' sh) | grep -c txt)"
 
 # The conversion, byte for byte.
-"$bin" "$src" "$dst/" >"$work/out" 2>"$work/err"; status=$?
-check "convert status" 0 "$status"
-check "convert stdout" "" "$(cat "$work/out")"
-check "convert summary" "Converted 3 of 3 history files." "$(cat "$work/err")"
+expect "convert" 0 "" "Converted 4 of 4 history files." "$src" "$dst/"
 check "fox bytes" \
-  "$(printf -- '-------------------------------------->-\r\nFox (18:05:33 24/12/2007)\r\nHello!\r\n--------------------------------------<-\r\n\xcb\xe8\xf1\xe0 (18:06:10 24/12/2007)\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' | od -An -tx1)" \
-  "$(od -An -tx1 "$dst/fox.txt")"
-check "odd bytes" "$(printf 'a loneCR\r\nLF only\r\n' | od -An -tx1)" "$(od -An -tx1 "$dst/odd.TXT")"
+  "$(printf -- '-------------------------------------->-\r\nFox (18:05:33 24/12/2007)\r\nHello!\r\n--------------------------------------<-\r\n\xcb\xe8\xf1\xe0 (18:06:10 24/12/2007)\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' | hex)" \
+  "$(hex "$dst/fox.txt")"
+check "odd bytes" "$(printf 'a loneCR\r\nLF only\r\n' | hex)" "$(hex "$dst/odd.TXT")"
 check "short is empty" 0 "$(stat -c %s "$dst/short.txt")"
-check "outputs" $'fox.txt\nodd.TXT\nshort.txt' "$(ls -A "$dst")"
+check "outputs" $'fox.txt\nodd.TXT\nshort.txt\n'"$ivan.txt" "$(ls -A "$dst")"
 
-# A failure: the text with its full stop, the summary, exit 1, earlier files kept.
+# Failures name the file as the user gave its folder, a CP1251 name decoded; the first one
+# stops the run, unless --keep-going.
 rm -f "$dst"/*
 mkdir "$src/D[i]Chat_hist_g_folder.txt"
-"$bin" "$src" "$dst" >"$work/out" 2>"$work/err"; status=$?
-check "failure status" 1 "$status"
-check "failure stderr" $'ravelin-convert: File access denied.\nConverted 1 of 4 history files.' \
-  "$(cat "$work/err")"
-check "failure kept" "fox.txt" "$(ls -A "$dst")"
+printf 'precious' > "$dst/$ivan.txt"
+chmod a-w "$dst/$ivan.txt"
+folder_failure="ravelin-convert: $src/D[i]Chat_hist_g_folder.txt: File access denied."
+ivan_failure="ravelin-convert: $dst/Иван.txt: File access denied."
+expect "failure" 1 "" "$folder_failure"$'\nConverted 1 of 5 history files.' "$src" "$dst"
+check "failure kept" $'fox.txt\n'"$ivan.txt" "$(ls -A "$dst")"
+for keep_going in -k --keep-going; do
+  expect "$keep_going" 1 "" \
+    "$folder_failure"$'\n'"$ivan_failure"$'\nConverted 3 of 5 history files, 2 failed.' \
+    "$keep_going" "$src/" "$dst"
+done
+check "keep going converted the rest" $'fox.txt\nodd.TXT\nshort.txt\n'"$ivan.txt" "$(ls -A "$dst")"
+check "keep going kept the read-only output" "precious" "$(cat "$dst/$ivan.txt")"
 rmdir "$src/D[i]Chat_hist_g_folder.txt"
-
-"$bin" "$src" "$work/nowhere" >"$work/out" 2>"$work/err"; status=$?
-check "missing destination status" 1 "$status"
-check "missing destination stderr" $'ravelin-convert: Invalid filename.\nConverted 0 of 3 history files.' \
-  "$(cat "$work/err")"
+expect "keep going, nothing failing" 0 "" "Converted 4 of 4 history files." -k "$src" "$work/nl"
+expect "missing destination" 1 "" \
+  "ravelin-convert: $work/nowhere/fox.txt: Invalid filename."$'\nConverted 0 of 4 history files.' \
+  "$src" "$work/nowhere"
 check "missing destination not created" "no" "$([ -e "$work/nowhere" ] && echo yes || echo no)"
 
-# Usage.
-"$bin" --version >"$work/out" 2>&1; status=$?
-check "version" "0 ravelin-convert 1.0.0.0" "$status $(cat "$work/out")"
-"$bin" --help >"$work/out" 2>&1; status=$?
-check "help status" 0 "$status"
-check "help mentions list" yes "$(grep -q -- '--list SOURCE' "$work/out" && echo yes)"
-for args in "" "$src" "--list" "--frobnicate $src $dst" "$src $dst extra"; do
+# --check: every header line out of shape, with its file and line; nothing written.
+chk=$work/chk
+mkdir "$chk"
+printf "${lead}"'--->>>---\r\n#Fox%%%%24.12.2007 18:05:33%%%%\r\nHi\r\n---<<<---\r\n#\xcb\xe8\xf1\xe0%%%%4.1.2008 9:05:33%%%%\r\nx\r\n--->>>---\r\n\r\n' \
+  > "$chk/D[i]Chat_hist_$ivan.txt"
+printf 'a\r\nb\r\nc\r\nd\r\n--->>>---\r\n#not a header: line 6 follows the leading lines\r\n' \
+  > "$chk/D[i]Chat_hist_lead.txt"
+report="$chk/D[i]Chat_hist_Иван.txt:10: header \"#Лиса%%4.1.2008 9:05:33%%\" becomes \"Л ( 9:05:33 а%/4./.200)\""
+report+=$'\n'"$chk/D[i]Chat_hist_Иван.txt:13: header \"\" becomes \" ( //)\""
+expect "check" 1 "$report" "Checked 2 of 2 history files, 2 header lines out of shape." \
+  --check "$chk/"
+expect "check clean" 0 "" "Checked 4 of 4 history files, 0 header lines out of shape." \
+  --check "$src"
+check "check wrote nothing" "$(printf '%s\n' D[i]Chat_hist_lead.txt "D[i]Chat_hist_$ivan.txt")" \
+  "$(ls -A "$chk")"
+mkdir "$chk/D[i]Chat_hist_x_folder.txt"
+expect "check unreadable" 1 "$report" \
+  "ravelin-convert: $chk/D[i]Chat_hist_x_folder.txt: File access denied."$'\nChecked 2 of 3 history files, 2 header lines out of shape.' \
+  --check "$chk"
+rmdir "$chk/D[i]Chat_hist_x_folder.txt"
+
+# Progress on a terminal: each file named before its work, cut to the width, cleared at the
+# end; none when standard error is no terminal (every case above).
+mkdir "$work/tty_dst"
+script -qec "stty cols 30; '$bin' '$src' '$work/tty_dst'" /dev/null >"$work/tty" 2>&1
+check "progress status" 0 "$?"
+check "progress lines" \
+  "$(printf '\r1 of 4: D[i]Chat_hist_fox.txt\e[K\r2 of 4: d[I]CHAT_hist_odd.TXT\e[K\r3 of 4: D[i]Chat_hist_short.t\e[K\r4 of 4: D[i]Chat_hist_Иван.tx\e[K\r\e[KConverted 4 of 4 history files.\r\n')" \
+  "$(cat "$work/tty")"
+
+# Output that cannot be written is a failure.
+for args in "--help" "--version" "--list $src" "--check $chk"; do
   # shellcheck disable=SC2086
-  "$bin" $args >"$work/out" 2>"$work/err"; status=$?
-  check "usage error [$args]" "2 " "$status $(cat "$work/out")"
+  "$bin" $args >/dev/full 2>"$work/err"
+  check "$args to a full disk: status" 1 "$?"
+  check "$args to a full disk: stderr" "ravelin-convert: write error: No space left on device" \
+    "$(head -n 1 "$work/err")"
+done
+
+# Usage.
+expect "version" 0 $'ravelin-convert 1.0.0.0\nCopyright (c) the Ravelin developers\nMIT License' "" \
+  --version
+"$bin" --help >"$work/out" 2>&1
+check "help status" 0 "$?"
+for option in "--list \[-0\] SOURCE" "--check SOURCE" "-k, --keep-going" "-0, --null"; do
+  check "help mentions $option" yes "$(grep -q -- "$option" "$work/out" && echo yes)"
+done
+usage_cases=(
+  "|expected a source and a destination folder"
+  "$src|expected a source and a destination folder"
+  "--list|--list takes one folder"
+  "--check $src $dst|--check takes one folder"
+  "--frobnicate $src $dst|unknown option --frobnicate"
+  "$src $dst extra|expected a source and a destination folder"
+  "-0 $src $dst|--null goes with --list only"
+  "-k --list $src|--keep-going goes with a conversion only"
+  "--list --check $src|--list and --check cannot be combined"
+)
+for case in "${usage_cases[@]}"; do
+  args=${case%%|*}
+  # shellcheck disable=SC2086
+  "$bin" $args >"$work/out" 2>"$work/err"
+  check "usage error [$args]" "2 ravelin-convert: ${case#*|}" "$? $(cat "$work/out")$(head -n 1 "$work/err")"
+done
+# An empty argument, as an unset variable gives, never stands for a folder.
+for args in "|$dst" "$src|" "--list|" "--check|"; do
+  "$bin" "${args%%|*}" "${args#*|}" >"$work/out" 2>"$work/err"
+  check "empty argument [$args]" 2 "$?"
+  check "empty argument [$args] says so" yes "$(grep -q 'argument is empty' "$work/err" && echo yes)"
 done
 mkdir "$work/-dash"
-(cd "$work" && "$bin" -- src -dash >/dev/null 2>&1); status=$?
-check "double dash" "0 3" "$status $(ls "$work/-dash" | wc -l)"
+(cd "$work" && "$bin" -- src -dash >/dev/null 2>&1)
+check "double dash" "0 4" "$? $(ls "$work/-dash" | wc -l)"
 
 printf '%d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]

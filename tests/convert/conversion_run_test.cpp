@@ -188,6 +188,41 @@ TEST_F(ConversionRunTest, ReadsTheFoldersAnewForEveryFile) {
   EXPECT_EQ(NamesIn(other.Path()), (Names{"x_b.txt"}));
 }
 
+TEST_F(ConversionRunTest, GoesOnAfterAFailureWhenTheControlsSaySo) {
+  AddHistory("a.txt");
+  test::MakeFolder(source / "D[i]Chat_hist_b.txt");
+  AddHistory("c.txt");
+  WriteBytes(destination / "d.txt", "kept");
+  test::MakeReadOnly(destination / "d.txt");
+  AddHistory("d.txt");
+  controls.go_on_after_failure = true;
+  EXPECT_EQ(Run(), "");
+  // Each failure with the number of its file in the list and the path as the run built it.
+  const Names listed = controls.Files();
+  auto number_of = [&](const std::string& name) {
+    return std::to_string(std::find(listed.begin(), listed.end(), name) - listed.begin());
+  };
+  EXPECT_EQ(controls.failures,
+            (Names{number_of("D[i]Chat_hist_b.txt") + ":File access denied:" + source.Path() +
+                       "\\D[i]Chat_hist_b.txt",
+                   number_of("D[i]Chat_hist_d.txt") + ":File access denied:" + destination.Path() +
+                       "\\d.txt"}));
+  EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt", "c.txt", "d.txt"}));
+  EXPECT_EQ(ReadBytes(destination / "d.txt"), "kept");
+  EXPECT_EQ(controls.converted, "4");  // failed files count as finished
+  EXPECT_EQ(controls.position, 4);
+}
+
+TEST_F(ConversionRunTest, TheFirstFailureEndsTheRunByDefault) {
+  AddHistory("a.txt");
+  test::MakeFolder(source / "D[i]Chat_hist_b.txt");
+  AddHistory("c.txt");
+  EXPECT_EQ(Run(), "File access denied");
+  EXPECT_EQ(controls.failures,
+            (Names{"1:File access denied:" + source.Path() + "\\D[i]Chat_hist_b.txt"}));
+  EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt"}));
+}
+
 TEST_F(ConversionRunTest, AShortenedListEndsTheRunWithItsIndex) {
   AddHistory("a.txt");
   AddHistory("b.txt");

@@ -121,6 +121,47 @@ TEST(RewriteHeaderLine, RewritesShortAndMisshapenLinesByTheClampingRules) {
   }
 }
 
+// The shape check agrees with the rewrite: a line it accepts comes out with every part in place,
+// and each way a line can miss the shape is caught.
+TEST(IsWellFormedHeader, AcceptsOnlyLinesWhosePartsLandInPlace) {
+  struct Case {
+    std::string header;
+    bool well_formed;
+  };
+  const Case cases[] = {
+      {"#Fox%%24.12.2007 18:05:33%%", true},
+      {"#%%24.12.2007 18:05:33%%", true},                  // 24 characters, no name
+      {"#\xCB\xE8\xF1\xE0  24.12.2007 18:06:10 :", true},  // spaces and " :" around it
+      {"#Fox%%24/12/2007_18:05:33%%", true},               // other separators
+      {"#" + std::string(5000, 'n') + "%%24.12.2007 18:05:33%%", true},
+      {"#24.12.2007 18:05:33%%", false},  // 23 characters
+      {"", false},
+      {"#Fox%%4.1.2008 9:05:33%%", false},        // unpadded numbers
+      {"#Fox%%24.12.2007 18:05:33%%x", false},    // one character too many
+      {"#Fox%%24.12.2007 18:05:33%", false},      // one too few
+      {"#Fox%%24.12.2007 18.05.33%%", false},     // no colons in the time
+      {"#Fox%%ab.cd.efgh ij:kl:mn%%", false},     // letters for digits
+      {"#Fox%%24.12.2007 18:05:3x%%", false},     // the last digit
+      {"#Fo%x24.12.2007 18:05:33%%", false},      // a letter before the day
+      {"#Fox%%24.12.2007 18:05:33%\xE0", false},  // a letter of CP1251 at the end
+      {"#Fox%%24\t12.2007 18:05:33%%", false},    // a control character
+      {"#Fox%%24.12.2007" + std::string(1, '\0') + "18:05:33%%", false},
+      {std::string(kDiChatLeftMarker), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsWellFormedHeader(c.header), c.well_formed) << c.header;
+    if (c.well_formed) {
+      // The parts as they stood, put into QIP's layout.
+      const std::string end = c.header.substr(c.header.size() - 21);
+      const std::string name = c.header.substr(1, c.header.size() - 24);
+      EXPECT_EQ(RewriteHeaderLine(c.header), name + " (" + end.substr(11, 8) + " " +
+                                                 end.substr(0, 2) + "/" + end.substr(3, 2) + "/" +
+                                                 end.substr(6, 4) + ")")
+          << c.header;
+    }
+  }
+}
+
 // Lines are never cut: a long header line is rewritten from its own end, a long text line
 // copied whole, and a NUL is a byte like any other.
 TEST(ConvertLines, KeepsLongLinesAndNulBytesWhole) {

@@ -8,6 +8,7 @@
 
 #include "convert/controls.h"
 #include "convert/file_list.h"
+#include "textio/errors.h"
 
 namespace ravelin::test {
 
@@ -62,6 +63,17 @@ class PlainControls final : public ConversionControls {
     if (on_progress) {
       on_progress(number, done);
     }
+  }
+
+  // Whether the run goes on after a failed file; "number:text:path" of each failure offered.
+  bool go_on_after_failure = false;
+  std::vector<std::string> failures;
+
+  bool GoOnAfterFailure(int number, const Exception& failure) override {
+    const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+    failures.push_back(std::to_string(number) + ":" + failure.Message() + ":" +
+                       (in_out ? in_out->Path() : ""));
+    return go_on_after_failure;
   }
 
   std::vector<std::string> Files() const {

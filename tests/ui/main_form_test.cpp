@@ -311,6 +311,7 @@ void MainFormTest::namesThatAreNoValidTextStillConvert() {
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   QCOMPARE(form.ListBox1->count(), 1);
   QCOMPARE(form.FileAt(0), "D[i]Chat_hist_" + cp1251);
+  QCOMPARE(ListedNames(form), QStringList{QStringLiteral("D[i]Chat_hist_Иван.txt")});
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{cp1251}));
 }
 

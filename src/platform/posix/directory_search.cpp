@@ -1,6 +1,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/directory_search.h"
@@ -29,6 +31,19 @@ std::vector<std::string> FindMatching(std::string_view pattern) {
   }
   std::sort(names.begin(), names.end(), ListingOrderLess);
   return names;
+}
+
+std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
+  std::string folder = FolderOf(NativePath(pattern));
+  if (folder.find('\0') != std::string::npos) {
+    return SearchFailure{false, std::strerror(EINVAL)};
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (dir) {
+    return std::nullopt;
+  }
+  const int err = errno;
+  return SearchFailure{err == ENOENT, std::strerror(err)};
 }
 
 }  // namespace ravelin::platform

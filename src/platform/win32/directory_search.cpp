@@ -28,4 +28,38 @@ std::vector<std::string> FindMatching(std::string_view pattern) {
   return names;
 }
 
+namespace {
+
+// The system's text of an error code, without the line end and full stop it comes with.
+std::string SystemText(DWORD code) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "error " + std::to_string(code) : reason;
+}
+
+}  // namespace
+
+std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
+  std::string folder = FolderOf(NativePath(pattern));
+  if (folder.find('\0') != std::string::npos) {
+    return SearchFailure{false, SystemText(ERROR_INVALID_NAME)};
+  }
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    return SearchFailure{code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,
+                         SystemText(code)};
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return SearchFailure{false, SystemText(ERROR_DIRECTORY)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace ravelin::platform

@@ -1,0 +1,81 @@
+#include "cli/messages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "textio/errors.h"
+
+namespace ravelin::cli {
+
+ShownEncoding Shown() {
+  static const ShownEncoding encoding = SystemShownEncoding();
+  return encoding;
+}
+
+std::string ShownName(std::string_view name) {
+  return DisplayName(name, Shown());
+}
+
+std::string ShownPath(std::string_view given_folder, std::string_view name) {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  std::string path = ShownName(given_folder);
+  if (!given_folder.empty() && given_folder.back() != '/' && given_folder.back() != '\\') {
+    path.push_back(kSeparator);
+  }
+  return path + ShownName(name);
+}
+
+void PrintError(std::string_view shown_path, std::string_view text) {
+  std::string line = "ravelin-convert: ";
+  if (!shown_path.empty()) {
+    line.append(shown_path).append(": ");
+  }
+  PrintLine(line.append(text));
+}
+
+void PrintLine(std::string_view text) {
+  std::string line(text);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string CurrentFailureText() {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    return WithFullStop(e.Message());
+  } catch (const std::bad_alloc&) {
+    return "Out of memory.";
+  } catch (const std::exception& e) {
+    return WithFullStop(e.what());
+  }
+}
+
+bool FlushStandardOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+    return true;
+  }
+  const int err = errno;
+  PrintError("write error", err != 0 ? std::strerror(err) : "standard output failed");
+  return false;
+}
+
+std::string Summary(std::string_view verb, int done, int found, std::string_view extra) {
+  std::string text(verb);
+  text.append(" ").append(std::to_string(done)).append(" of ").append(std::to_string(found));
+  text.append(found == 1 ? " history file" : " history files");
+  if (!extra.empty()) {
+    text.append(", ").append(extra);
+  }
+  return text + ".";
+}
+
+}  // namespace ravelin::cli

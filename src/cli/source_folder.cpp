@@ -1,0 +1,26 @@
+// The checks and notes on the folder SOURCE that every mode shares.
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "convert/conversion_run.h"
+#include "platform/directory_search.h"
+
+namespace ravelin::cli {
+
+bool SourceCanBeSearched(const std::string& source) {
+  // The folder the listing searches, found as the listing finds it.
+  auto failure =
+      platform::FolderSearchFailure(NormalizeFolder(source) + std::string(kHistoryPattern));
+  if (!failure) {
+    return true;
+  }
+  PrintError(ShownName(source), failure->missing ? "no such folder" : failure->reason);
+  return false;
+}
+
+void NoteNoneFound(const std::string& source) {
+  PrintError({}, "no history files found in " + ShownName(source));
+}
+
+}  // namespace ravelin::cli

@@ -1,0 +1,25 @@
+// The terminal that shows the progress line: standard error when it is one.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace ravelin::cli {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // The columns of a line; 80 when the system does not say.
+  virtual int Width() const = 0;
+  // Whether escape sequences work (erase to the end of the line); without them a line is
+  // redrawn by a carriage return and spaces.
+  virtual bool HasEscapes() const = 0;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Standard error as a terminal, or null when it is none (a file, a pipe): nothing is drawn
+// there. On Windows a console, with escape sequences turned on where the console takes them
+// (its mode is restored when the object goes).
+std::unique_ptr<Terminal> StandardErrorTerminal();
+
+}  // namespace ravelin::cli

@@ -1,0 +1,12 @@
+// The encoding in which the system shows text to a person.
+#pragma once
+
+namespace ravelin::platform {
+
+// True when text for a person is UTF-8: on POSIX, when the locale of the environment (LC_ALL,
+// LC_CTYPE, LANG) has a UTF-8 character set, or is the C locale, which on today's systems stands
+// in front of UTF-8 terminals (Qt 6 takes it so too); on Windows, when the ANSI code page is UTF-8.
+// False for an 8-bit code page, whose bytes are shown as they are.
+bool SystemTextIsUtf8();
+
+}  // namespace ravelin::platform
