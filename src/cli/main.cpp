@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "platform/stop_signals.h"
 #include "cli/messages.h"
+#include "platform/stop_signals.h"
 #include "textio/errors.h"
 
 namespace ravelin::cli {

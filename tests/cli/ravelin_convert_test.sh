@@ -178,5 +178,30 @@ mkdir "$work/-dash"
 (cd "$work" && "$bin" -- src -dash >/dev/null 2>&1)
 check "double dash" "0 4" "$? $(ls "$work/-dash" | wc -l)"
 
+# Asked to stop in the middle of a large history: the program ends by the signal, as a shell
+# expects, with the files finished before in place and nothing half-written left.
+mkdir -p "$work/big" "$work/stopped"
+printf "${lead}" > "$work/big/D[i]Chat_hist_a.txt"
+{ printf "${lead}"; head -c $((400 * 1024 * 1024)) /dev/zero | tr '\0' 'x'; } \
+  > "$work/big/D[i]Chat_hist_b.txt"
+set -m  # with job controls on, a command started with & does not ignore SIGINT and SIGQUIT
+for signal in INT TERM HUP QUIT; do
+  rm -f "$work/stopped"/*
+  "$bin" "$work/big" "$work/stopped" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 100); do [ -e "$work/stopped/a.txt" ] && break; sleep 0.01; done
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  status=$?
+  check "stopped by SIG$signal" "$((128 + $(kill -l "$signal"))) a.txt" \
+    "$status $(ls -A "$work/stopped" | tr '\n' ' ' | sed 's/ $//')"
+done 2>/dev/null
+set +m
+# Over the file size limit a write fails with its text; nothing is left behind.
+rm -f "$work/stopped"/*
+(ulimit -f 1024; "$bin" "$work/big" "$work/stopped" >/dev/null 2>"$work/err")
+check "file size limit" "1 a.txt" "$? $(ls -A "$work/stopped")"
+check "file size limit text" yes "$(grep -q 'b.txt: I/O error 27\.$' "$work/err" && echo yes)"
+
 printf '%d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]
