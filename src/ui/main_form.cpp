@@ -157,6 +157,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   }
   running_ = true;
   events_.start();
+  painted_.invalidate();
   std::exception_ptr failure;
   try {
     command();
@@ -166,6 +167,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     failure = std::current_exception();
   }
   running_ = false;
+  ShowRunProgress(true);
   if (failure) {
     ShowFailureReport(failure);
   }
@@ -241,8 +243,24 @@ void TForm1::SetProgressPosition(int position) {
 }
 
 void TForm1::ProcessPendingEvents() {
+  // Every file's end lets input, timers and closing through; the counter and the bar, which
+  // change after every file, are painted at the screen's refresh rate: a person sees the same,
+  // and many small files do not pay a repaint each.
+  const bool paint = !painted_.isValid() || painted_.elapsed() >= kRefreshMs;
+  ShowRunProgress(paint);
   QCoreApplication::processEvents();
+  if (paint) {
+    painted_.start();
+  }
   events_.start();
+}
+
+void TForm1::ShowRunProgress(bool shown) {
+  for (QWidget* changing : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(ProgressBar1)}) {
+    if (changing->updatesEnabled() != shown) {
+      changing->setUpdatesEnabled(shown);  // enabling again repaints what changed meanwhile
+    }
+  }
 }
 
 void TForm1::FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {

@@ -65,6 +65,9 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void RunCommand(const std::function<void()>& command);
 
   static constexpr qint64 kLongFileMs = 20;
+  static constexpr qint64 kRefreshMs = 16;
+  void ShowRunProgress(bool shown);
+  QElapsedTimer painted_;  // since the counter and the bar were last painted during a run
   QElapsedTimer events_;  // since pending events were last processed during a run
   bool running_ = false;
   bool quit_requested_ = false;

@@ -75,6 +75,9 @@ int FailingRename(int from_dir, const char* from, int to_dir, const char* to) {
 int FailingFchmod(int fd, mode_t mode) {
   return Due() ? (errno = fail_errno, -1) : ::fchmod(fd, mode);
 }
+int FailingSyncfs(int fd) {
+  return Due() ? (errno = fail_errno, -1) : ::syncfs(fd);
+}
 // A file system without files that have no name (FAT on a USB stick): temporary names are used.
 int NoUnnamedFiles(int, mode_t) {
   errno = EOPNOTSUPP;
@@ -169,15 +172,15 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
   }
 }
 
-// Outputs that replace files wait to be flushed together; when the first flush fails, none of
-// them is in place, the counters go back to the first of them, and every old file is intact.
+// Outputs that replace files wait for one flush together; when it fails, none of them is in
+// place, the counters go back to the first of them, and every old file is intact.
 TEST_F(FaultTest, AFailedFlushOfABatchPutsNoneOfItInPlace) {
   WriteBytes(destination_dir / "a.txt", "old a");
   WriteBytes(destination_dir / "c.txt", "old c");
   SwappedCalls restore;
   fail_errno = EIO;
   calls_before_failure = 0;
-  platform::Calls().fsync = FailingFsync;
+  platform::Calls().syncfs = FailingSyncfs;
   std::string text;
   try {
     ConversionRun(controls);

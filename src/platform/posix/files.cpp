@@ -438,15 +438,18 @@ Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed)
       }
     }
   }
-  // New bytes that replace old ones reach the disk before the old ones are let go. Their
-  // writeback was started as each was finished, so the flushes of a batch mostly wait on work
-  // already done; a flush of the whole file system would also wait on others' data. When one
-  // fails, the files before it still go in place, and the failure is that one's.
-  for (std::size_t i = 0; i < end; ++i) {
-    if (batch[i].replacing && batch[i].file != kNoFile &&
-        Calls().fsync(static_cast<int>(batch[i].file)) != 0) {
+  // New bytes that replace old ones reach the disk before the old ones are let go: one flush
+  // of the file system for the whole batch, whose files' writeback was started as each was
+  // finished (or a flush of the one file). When it fails, the new files before the first one
+  // that needed it still go in place, and the failure is that one's.
+  auto needs_flush = [](const Replacement& r) { return r.replacing && r.file != kNoFile; };
+  const auto first = std::find_if(batch.begin(), batch.begin() + end, needs_flush);
+  const auto count = std::count_if(batch.begin(), batch.begin() + end, needs_flush);
+  if (count > 0) {
+    const int fd = static_cast<int>(first->file);
+    if ((count == 1 ? Calls().fsync(fd) : Calls().syncfs(fd)) != 0) {
       failure = FailureFromErrno(errno);
-      end = i;
+      end = static_cast<std::size_t>(first - batch.begin());
     }
   }
   for (std::size_t i = 0; i < end; ++i) {

@@ -12,6 +12,7 @@ struct SystemCalls {
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
+  int (*syncfs)(int fd);
   int (*close)(int fd);
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
   int (*fchmod)(int fd, mode_t mode);
