@@ -4,10 +4,10 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <functional>
 #include <string>
 
 #include "convert/controls.h"
+#include "ui/command_guard.h"
 #include "ui/widgets.h"
 
 namespace ravelin::ui {
@@ -38,7 +38,7 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void Button2Click(QObject* sender);
   void Button1Click(QObject* sender);
 
-  bool CommandRunning() const { return running_; }
+  bool CommandRunning() const { return guard_.Running(); }
 
   // ConversionControls: folder texts and names as bytes in the locale's file-name encoding.
   std::string SourceFolder() const override;
@@ -60,10 +60,8 @@ class TForm1 : public QMainWindow, public ConversionControls {
 
  private:
   void BuildStatusBar();
-  void RunCommand(const std::function<void()>& command);
 
-  bool running_ = false;
-  bool quit_requested_ = false;
+  CommandGuard guard_;
 };
 
 }  // namespace ravelin::ui
