@@ -3,7 +3,6 @@
 // window and the Win32 window are built from the same table and cannot drift apart.
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
