@@ -1,27 +1,75 @@
 #!/usr/bin/env bash
-# Builds the core, ravelin-convert.exe and the core's tests for Windows with MinGW-w64, runs the
-# tests under Wine, and checks that ravelin-convert.exe converts a folder to the same bytes as
-# the Linux build. The window is not part of the Windows build.
+# Builds ravelin.exe, ravelin-convert.exe and their tests for Windows with MinGW-w64, runs the
+# tests under Wine on a virtual X display, checks what the programs import, and checks that both
+# programs convert a folder to the same bytes as the Linux build: ravelin-convert.exe from its
+# command line, ravelin.exe by pressing the buttons of its window.
 set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
 
-ravelin_install_missing g++-mingw-w64-x86-64 wine64
+# fonts-wine: the fonts a Windows system has (MS Sans Serif, Tahoma, Marlett for the title
+# buttons), without which Wine draws with whatever fontconfig finds.
+ravelin_install_missing g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth
 ravelin_build "$RAVELIN_ROOT/build-win" -DCMAKE_TOOLCHAIN_FILE="$RAVELIN_ROOT/cmake/mingw-w64.cmake"
 
 # Debian keeps Wine's programs out of PATH.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
-# A fresh Wine prefix of our own, quiet.
+# A fresh Wine prefix of our own, quiet, on an X display of our own.
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-win.XXXXXX")
-trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+xvfb_pid=
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+display=99
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Make the prefix once, before tests start in parallel and race to make it.
 "$wine" wineboot --init >/dev/null 2>&1 || true
 "$wineserver" -w
+# Debian's Wine finds its own fonts only in the prefix's font folder.
+cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
+
+# One small executable each, importing nothing but the system's own libraries.
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $1" >&2
+    failed=$((failed + 1))
+  fi
+}
+only_system_dlls() {
+  local dlls
+  dlls=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
+  ! grep -qvxE 'KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|MSVCRT.DLL|ADVAPI32.DLL' <<<"$dlls"
+}
+gui_subsystem() {
+  local headers
+  headers=$(x86_64-w64-mingw32-objdump -p "$1")
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
+}
+for exe in ravelin.exe ravelin-convert.exe; do
+  check "$exe imports only system DLLs" only_system_dlls "$RAVELIN_ROOT/build-win/src/$exe"
+done
+check "ravelin.exe is a GUI program" gui_subsystem "$RAVELIN_ROOT/build-win/src/ravelin.exe"
 
 # The same folder converted by both builds must give the same bytes.
 ravelin_build "$RAVELIN_ROOT/build" >/dev/null
@@ -40,12 +88,27 @@ for i in $(seq 1 3000); do
 done > "$src/D[i]Chat_hist_long.txt"
 
 "$RAVELIN_ROOT/build/src/ravelin-convert" "$src" "$work/linux" 2>/dev/null
+same_bytes() {  # same_bytes FOLDER: what a Windows program wrote there is what Linux wrote
+  if diff -r "$work/linux" "$1" >/dev/null && [ "$(ls -A "$work/linux" | wc -l)" -eq 5 ]; then
+    return 0
+  fi
+  diff -r "$work/linux" "$1" | head >&2 || true
+  return 1
+}
+mkdir -p "$work/window"
 (cd "$work" && "$wine" "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" "Z:$work/windows" \
-  2>"$work/windows.err") || { cat "$work/windows.err" >&2; exit 1; }
-if diff -r "$work/linux" "$work/windows" >/dev/null && [ "$(ls -A "$work/linux" | wc -l)" -eq 5 ]; then
-  echo "1 passed, 0 failed: ravelin-convert.exe under Wine wrote the bytes of the Linux build"
-else
-  diff -r "$work/linux" "$work/windows" | head >&2 || true
-  echo "0 passed, 1 failed: ravelin-convert.exe under Wine wrote other bytes than the Linux build"
-  exit 1
-fi
+  2>"$work/windows.err") || cat "$work/windows.err" >&2
+check "ravelin-convert.exe under Wine writes the bytes of the Linux build" same_bytes "$work/windows"
+# The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
+window_code=0
+(cd "$work" && "$wine" "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
+  "$(cd "$RAVELIN_ROOT/build-win/src" && pwd | sed 's|^|Z:|')/ravelin.exe" "Z:$src" "Z:$work/window" \
+  >"$work/window.out" 2>&1) || window_code=$?
+[ "$window_code" -eq 0 ] || cat "$work/window.out" >&2
+check "ravelin.exe under Wine ends with 0 once its window is closed" test "$window_code" -eq 0
+check "ravelin.exe under Wine, its buttons pressed, converts all 5 histories" \
+  grep -qx $'5 5\r\\?' "$work/window.out"
+check "ravelin.exe under Wine writes the bytes of the Linux build" same_bytes "$work/window"
+
+echo "$passed passed, $failed failed: the Windows programs' imports and their output"
+[ "$failed" -eq 0 ]

@@ -3,34 +3,25 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <new>
 
-#include "textio/errors.h"
+#include "ui/command_guard.h"
 
 namespace ravelin::ui {
 
 QString FailureReportText(std::exception_ptr failure) {
-  std::string message;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const Exception& e) {
-    message = e.Message();
-  } catch (const std::bad_alloc&) {
-    message = "Out of memory";
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown error";
-  }
-  return QString::fromLocal8Bit(WithFullStop(std::move(message)));
+  return QString::fromLocal8Bit(FailureText(failure));
 }
 
 void ShowFailureReport(std::exception_ptr failure) {
+  ShowFailureReport(FailureReportText(failure));
+}
+
+void ShowFailureReport(const QString& text) {
   // Once the box is dismissed the window that was active is active again, focus where it was.
   QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-                  FailureReportText(failure), QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text,
+                  QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

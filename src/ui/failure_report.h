@@ -5,18 +5,16 @@
 #include <exception>
 #include <string>
 
-class QWidget;
+#include "ui/design.h"  // kApplicationTitle, the report's caption
 
 namespace ravelin::ui {
-
-// The caption of the report: the application title.
-inline constexpr char kApplicationTitle[] = "Ravelin";
 
 // The text the report shows for an exception: its message with the full-stop rule applied.
 QString FailureReportText(std::exception_ptr failure);
 
-// Shows `failure` in a modal critical message box with one OK button, over the active window,
+// Shows `text` in a modal critical message box with one OK button, over the active window,
 // and returns when the user has dismissed it.
+void ShowFailureReport(const QString& text);
 void ShowFailureReport(std::exception_ptr failure);
 
 }  // namespace ravelin::ui

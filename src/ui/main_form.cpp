@@ -6,31 +6,19 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScrollArea>
-#include <exception>
 #include <limits>
+#include <map>
 
 #include "convert/conversion_run.h"
 #include "convert/display_name.h"
 #include "convert/file_list.h"
 #include "textio/errors.h"
 #include "ui/app_icon.h"
+#include "ui/design.h"
 #include "ui/failure_report.h"
 
 namespace ravelin::ui {
 namespace {
-
-// The design, in pixels at 96 dpi relative to the client area.
-constexpr QSize kClientSize(609, 304);
-constexpr QPoint kWindowPlace(192, 111);
-constexpr QSize kControlsExtent(601, 273);  // right and bottom edge of the furthest control
-constexpr int kStatusBarHeight = 19;
-
-const char kSourceDefault[] =
-    "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
-    "папка (2)";
-const char kDestinationDefault[] =
-    "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
-    "папка (3)";
 
 std::string ToBytes(const QString& text) {
   QByteArray bytes = QFile::encodeName(text);
@@ -41,19 +29,49 @@ QString FromBytes(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect Geometry(const ControlDesign& control) {
+  return QRect(control.left, control.top, control.width, control.height);
+}
+
+QString Caption(std::string_view name) {
+  return FromUtf8(DesignOf(name).caption);
+}
+
+TLabel* MakeLabel(std::string_view name, QWidget* page) {
+  const ControlDesign& design = DesignOf(name);
+  auto* label =
+      new TLabel(FromUtf8(design.caption), Geometry(design),
+                 design.alignment == TextAlignment::kRight ? Qt::AlignRight : Qt::AlignLeft, page);
+  label->setFocusPolicy(Qt::NoFocus);
+  return label;
+}
+
+template <typename Widget>
+Widget* Placed(Widget* widget, std::string_view name) {
+  widget->setGeometry(Geometry(DesignOf(name)));
+  return widget;
+}
+
 QFont DesignFont() {
-  const QString designed = QStringLiteral("MS Sans Serif");
+  const QString designed = FromUtf8(kMainWindow.font_name);
   QFont font = QFontDatabase::families().contains(designed)
                    ? QFont(designed)
                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(8);
+  font.setPointSize(kMainWindow.font_points);
   return font;
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Ravelin"));
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      guard_([](const std::string& text) { ShowFailureReport(QString::fromLocal8Bit(text)); },
+             [] { QCoreApplication::quit(); }) {
+  setWindowTitle(FromUtf8(kMainWindow.caption));
   setWindowIcon(ApplicationIcon());
   setFont(DesignFont());
 
@@ -64,7 +82,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* page = new QWidget;
-  page->setFixedSize(kControlsExtent);
+  page->setFixedSize(kMainWindow.extent_width,
+                     kMainWindow.extent_height - kMainWindow.status_bar_height);
   scroller->setWidget(page);
   scroller->widget()->setAutoFillBackground(false);
   scroller->viewport()->setBackgroundRole(QPalette::Window);
@@ -72,72 +91,67 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   BuildStatusBar();
 
-  ListBox1 = new QListWidget(page);
-  ListBox1->setGeometry(8, 56, 177, 217);
+  ListBox1 = Placed(new QListWidget(page), "ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setUniformItemSizes(true);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox1->setTextElideMode(Qt::ElideNone);
   ListBox1->setWordWrap(false);
 
-  Button1 = new TButton(QStringLiteral("Преобразовать логи"), page);
-  Button1->setGeometry(472, 224, 129, 25);
-
-  Label1 = new TLabel(QStringLiteral("Откуда:"), QRect(8, 8, 39, 13), Qt::AlignRight, page);
-  Label2 = new TLabel(QStringLiteral("Куда:"), QRect(22, 32, 27, 13), Qt::AlignRight, page);
-
-  Edit1 = new TEdit(QString::fromUtf8(kSourceDefault), page);
-  Edit1->setGeometry(48, 8, 553, 21);
-  Edit2 = new TEdit(QString::fromUtf8(kDestinationDefault), page);
-  Edit2->setGeometry(48, 32, 553, 21);
+  Button1 = Placed(new TButton(Caption("Button1"), page), "Button1");
+  Label1 = MakeLabel("Label1", page);
+  Label2 = MakeLabel("Label2", page);
+  Edit1 = Placed(new TEdit(Caption("Edit1"), page), "Edit1");
+  Edit2 = Placed(new TEdit(Caption("Edit2"), page), "Edit2");
   for (TEdit* edit : {Edit1, Edit2}) {
     edit->setMaxLength(std::numeric_limits<int>::max());  // a folder field has no length limit
     edit->setCursorPosition(0);
   }
+  Button2 = Placed(new TButton(Caption("Button2"), page), "Button2");
+  Label3 = MakeLabel("Label3", page);
+  Label4 = MakeLabel("Label4", page);
+  Label5 = MakeLabel("Label5", page);
+  Label6 = MakeLabel("Label6", page);
+  ProgressBar1 = Placed(new TProgressBar(page), "ProgressBar1");
+  ProgressBar1->SetMaximum(kMainWindow.progress_maximum);
 
-  Button2 = new TButton(QStringLiteral("Просмотртеть список"), page);
-  Button2->setGeometry(336, 224, 129, 25);
-
-  Label3 = new TLabel(QStringLiteral("Найдено: "), QRect(224, 56, 50, 13), Qt::AlignLeft, page);
-  Label4 =
-      new TLabel(QStringLiteral("Преобразовано: "), QRect(192, 80, 86, 13), Qt::AlignLeft, page);
-  Label5 = new TLabel(QStringLiteral("0"), QRect(288, 56, 41, 13), Qt::AlignLeft, page);
-  Label6 = new TLabel(QStringLiteral("0"), QRect(288, 80, 41, 13), Qt::AlignLeft, page);
-
-  ProgressBar1 = new TProgressBar(page);
-  ProgressBar1->setGeometry(192, 256, 409, 15);
-
-  for (QWidget* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
-    label->setFocusPolicy(Qt::NoFocus);
+  const std::map<std::string_view, QWidget*> focusable = {{"ListBox1", ListBox1},
+                                                          {"Button1", Button1},
+                                                          {"Edit1", Edit1},
+                                                          {"Edit2", Edit2},
+                                                          {"Button2", Button2}};
+  QWidget* previous = nullptr;
+  for (const ControlDesign* control : TabOrder()) {
+    QWidget* widget = focusable.at(control->name);
+    if (previous != nullptr) {
+      setTabOrder(previous, widget);
+    }
+    previous = widget;
   }
-  setTabOrder(ListBox1, Button1);
-  setTabOrder(Button1, Edit1);
-  setTabOrder(Edit1, Edit2);
-  setTabOrder(Edit2, Button2);
-  ListBox1->setFocus(Qt::OtherFocusReason);
+  focusable.at(TabOrder().front()->name)->setFocus(Qt::OtherFocusReason);
 
   connect(Button1, &QPushButton::clicked, this,
           [this] { RunCommand([this] { Button1Click(Button1); }); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { RunCommand([this] { Button2Click(Button2); }); });
 
-  resize(kClientSize);
-  move(kWindowPlace);
+  resize(kMainWindow.client_width, kMainWindow.client_height);
+  move(kMainWindow.left, kMainWindow.top);
 }
 
 void TForm1::BuildStatusBar() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setFont(QApplication::font(StatusBar1));
-  StatusBar1->setFixedHeight(kStatusBarHeight);
+  StatusBar1->setFixedHeight(kMainWindow.status_bar_height);
   StatusBar1->setSizeGripEnabled(true);
   StatusBar1->setFocusPolicy(Qt::NoFocus);
-  auto* panel = new QLabel(QStringLiteral("ver 1.0 by Tamrisk"), StatusBar1);
+  auto* panel = new QLabel(FromUtf8(kMainWindow.status_text), StatusBar1);
   panel->setObjectName(QStringLiteral("StatusPanel"));
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  panel->setMinimumWidth(50);
-  panel->setFixedHeight(kStatusBarHeight - 2);  // the bar keeps a pixel above and below
-  StatusBar1->addWidget(panel, 1);              // the last panel reaches the bar's right end
+  panel->setMinimumWidth(kMainWindow.status_panel_width);
+  panel->setFixedHeight(kMainWindow.status_bar_height - 2);  // a pixel above and below
+  StatusBar1->addWidget(panel, 1);  // the last panel reaches the bar's right end
   setStatusBar(StatusBar1);
 }
 
@@ -149,42 +163,11 @@ void TForm1::Button1Click(QObject* /*sender*/) {
   ConversionRun(*this);
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
-  // Presses that arrive while a run processes events between files are ignored: no nested
-  // runs, no list pulled from under the run.
-  if (running_) {
-    return;
-  }
-  running_ = true;
-  events_.start();
-  painted_.invalidate();
-  std::exception_ptr failure;
-  try {
-    command();
-  } catch (const EStopRequested&) {
-    quit_requested_ = true;  // asked to stop from outside: the finished files are in place
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  running_ = false;
-  ShowRunProgress(true);
-  if (failure) {
-    ShowFailureReport(failure);
-  }
-  if (quit_requested_) {
-    QCoreApplication::quit();
-  }
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing asks the program to end and leaves the window on the screen; a run in progress
   // finishes all its files first.
   event->ignore();
-  if (running_) {
-    quit_requested_ = true;
-  } else {
-    QCoreApplication::quit();
-  }
+  guard_.RequestClose();
 }
 
 std::string TForm1::SourceFolder() const {
@@ -240,6 +223,19 @@ void TForm1::SetProgressMaximum(int maximum) {
 
 void TForm1::SetProgressPosition(int position) {
   ProgressBar1->SetPosition(position);
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+  guard_.Run([this, &command] {
+    events_.start();
+    painted_.invalidate();
+    // Shown again before a failure is reported or the window goes idle.
+    struct Shown {
+      TForm1* form;
+      ~Shown() { form->ShowRunProgress(true); }
+    } shown{this};
+    command();
+  });
 }
 
 void TForm1::ProcessPendingEvents() {

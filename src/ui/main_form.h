@@ -5,10 +5,10 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <functional>
 #include <string>
 
 #include "convert/controls.h"
+#include "ui/command_guard.h"
 #include "ui/widgets.h"
 
 namespace ravelin::ui {
@@ -39,7 +39,7 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void Button2Click(QObject* sender);
   void Button1Click(QObject* sender);
 
-  bool CommandRunning() const { return running_; }
+  bool CommandRunning() const { return guard_.Running(); }
 
   // ConversionControls: folder texts and names as bytes in the locale's file-name encoding.
   std::string SourceFolder() const override;
@@ -62,15 +62,17 @@ class TForm1 : public QMainWindow, public ConversionControls {
 
  private:
   void BuildStatusBar();
+
+  // Runs a button's command through the guard, the counter and the bar painted at the
+  // screen's refresh rate while it runs.
   void RunCommand(const std::function<void()>& command);
+  void ShowRunProgress(bool shown);
 
   static constexpr qint64 kLongFileMs = 20;
   static constexpr qint64 kRefreshMs = 16;
-  void ShowRunProgress(bool shown);
   QElapsedTimer painted_;  // since the counter and the bar were last painted during a run
-  QElapsedTimer events_;  // since pending events were last processed during a run
-  bool running_ = false;
-  bool quit_requested_ = false;
+  QElapsedTimer events_;   // since pending events were last processed during a run
+  CommandGuard guard_;
 };
 
 }  // namespace ravelin::ui

@@ -1,0 +1,21 @@
+// ravelin.exe: the window program on Windows. Reads no command line, environment or settings
+// of its own; ends with 0 once its window has been closed.
+#include <windows.h>
+
+#include "ui/command_guard.h"
+#include "ui/win32/main_form.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/,
+                   int show_command) {
+  try {
+    ravelin::ui::win32::TForm1 form1(instance);
+    ShowWindow(form1.Handle(), show_command);  // as the program was started: normal by default
+    UpdateWindow(form1.Handle());
+    ravelin::ui::win32::RunMessageLoop(form1);
+  } catch (...) {
+    // Only a window that cannot be made at all ends up here.
+    MessageBoxA(nullptr, ravelin::ui::FailureText(std::current_exception()).c_str(),
+                ravelin::ui::kApplicationTitle, MB_OK | MB_ICONERROR);
+  }
+  return 0;
+}

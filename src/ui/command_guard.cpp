@@ -1,0 +1,62 @@
+#include "ui/command_guard.h"
+
+#include <new>
+#include <utility>
+
+#include "textio/errors.h"
+
+namespace ravelin::ui {
+
+std::string FailureText(std::exception_ptr failure) {
+  std::string message;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::bad_alloc&) {
+    message = "Out of memory";
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown error";
+  }
+  return WithFullStop(std::move(message));
+}
+
+CommandGuard::CommandGuard(std::function<void(const std::string&)> report,
+                           std::function<void()> quit)
+    : report_(std::move(report)), quit_(std::move(quit)) {}
+
+bool CommandGuard::Run(const std::function<void()>& command) {
+  if (running_) {
+    return false;
+  }
+  running_ = true;
+  std::exception_ptr failure;
+  try {
+    command();
+  } catch (const EStopRequested&) {
+    quit_requested_ = true;  // the files finished stay; nothing failed that needs a report
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  running_ = false;
+  if (failure) {
+    report_(FailureText(failure));
+  }
+  if (quit_requested_) {
+    quit_requested_ = false;
+    quit_();
+  }
+  return true;
+}
+
+void CommandGuard::RequestClose() {
+  if (running_) {
+    quit_requested_ = true;
+  } else {
+    quit_();
+  }
+}
+
+}  // namespace ravelin::ui

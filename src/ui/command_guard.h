@@ -1,0 +1,39 @@
+// What every window does around its two commands: one command at a time, its failure shown to
+// the user, and a close request during a run kept until the run is over.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace ravelin::ui {
+
+// The text the failure report shows for an error: its message with the full-stop rule.
+std::string FailureText(std::exception_ptr failure);
+
+class CommandGuard {
+ public:
+  // `report` shows a failure's text (bytes in the system's 8-bit encoding) and returns when
+  // the user has dismissed it; `quit` asks the program to end.
+  CommandGuard(std::function<void(const std::string&)> report, std::function<void()> quit);
+
+  // Runs `command` unless one is running already: a run lets the window take input between
+  // files, and a press handled there must neither start a nested run nor pull the file list
+  // from under the running one. Returns whether it ran. A failure ends the command and is
+  // reported; a stop asked for by the system ends the program without a report. A close
+  // requested while the command ran takes effect when it has returned.
+  bool Run(const std::function<void()>& command);
+
+  // The window was asked to close: the program ends now, or after the running command.
+  void RequestClose();
+
+  bool Running() const { return running_; }
+
+ private:
+  std::function<void(const std::string&)> report_;
+  std::function<void()> quit_;
+  bool running_ = false;
+  bool quit_requested_ = false;
+};
+
+}  // namespace ravelin::ui

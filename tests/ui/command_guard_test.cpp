@@ -1,0 +1,93 @@
+#include "ui/command_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "convert/file_list.h"
+#include "textio/errors.h"
+
+namespace ravelin::ui {
+namespace {
+
+// A window's side of the guard: what it reported and when it was asked to quit.
+struct Window {
+  std::vector<std::string> events;
+  CommandGuard guard{[this](const std::string& text) { events.push_back("report " + text); },
+                     [this] { events.push_back("quit"); }};
+};
+
+TEST(CommandGuardTest, FailuresAreReportedWithTheFullStopRule) {
+  struct Case {
+    std::exception_ptr failure;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(EInOutError({platform::FailureKind::kAccessDenied, 5})),
+       "File access denied."},
+      {std::make_exception_ptr(EInOutError({platform::FailureKind::kOther, 32})), "I/O error 32."},
+      {std::make_exception_ptr(EListError("List index out of bounds (3)")),
+       "List index out of bounds (3)"},
+      {std::make_exception_ptr(Exception("Done.")), "Done."},
+      {std::make_exception_ptr(Exception("\xcf\xf0\xe8\xe2\xe5\xf2")),
+       "\xcf\xf0\xe8\xe2\xe5\xf2."},  // a CP1251 letter lies above the full stop
+      {std::make_exception_ptr(Exception("")), ""},
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+      {std::make_exception_ptr(std::runtime_error("odd")), "odd."},
+      {std::make_exception_ptr(42), "Unknown error."},
+  };
+  for (const Case& c : cases) {
+    Window window;
+    EXPECT_TRUE(window.guard.Run([&] { std::rethrow_exception(c.failure); }));
+    EXPECT_EQ(window.events, std::vector<std::string>{"report " + c.shown});
+    EXPECT_FALSE(window.guard.Running());
+  }
+}
+
+TEST(CommandGuardTest, APressDuringACommandIsIgnored) {
+  Window window;
+  int outer = 0;
+  int inner = 0;
+  bool nested_ran = true;
+  EXPECT_TRUE(window.guard.Run([&] {
+    ++outer;
+    EXPECT_TRUE(window.guard.Running());
+    nested_ran = window.guard.Run([&] { ++inner; });
+  }));
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 0);
+  EXPECT_FALSE(nested_ran);
+  // The guard is free again: the next press runs.
+  EXPECT_TRUE(window.guard.Run([&] { ++inner; }));
+  EXPECT_EQ(inner, 1);
+  EXPECT_TRUE(window.events.empty());
+}
+
+TEST(CommandGuardTest, ACloseDuringACommandQuitsOnceItHasEnded) {
+  Window window;
+  window.guard.Run([&] {
+    window.guard.RequestClose();
+    window.events.push_back("still running");
+    throw EInOutError({platform::FailureKind::kFileNotFound, 2});
+  });
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"still running", "report File not found.", "quit"}));
+
+  window.events.clear();
+  window.guard.Run([] {});  // the request was used up
+  EXPECT_TRUE(window.events.empty());
+  window.guard.RequestClose();  // with nothing running the program ends at once
+  EXPECT_EQ(window.events, std::vector<std::string>{"quit"});
+}
+
+TEST(CommandGuardTest, AStopAskedForByTheSystemEndsQuietly) {
+  Window window;
+  window.guard.Run([] { throw EStopRequested(15); });
+  EXPECT_EQ(window.events, std::vector<std::string>{"quit"});
+}
+
+}  // namespace
+}  // namespace ravelin::ui
