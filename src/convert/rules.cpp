@@ -49,6 +49,15 @@ void DeleteChars(std::string_view& text, std::int64_t p, std::int64_t c) {
 }
 
 void RewriteHeaderLine(std::string_view line, std::string& out) {
+  const std::size_t n = line.size();
+  if (n >= 24) {
+    // Long enough that every step below finds all it drops: the parts stand at fixed places
+    // from the end, and what is left is the name.
+    out.assign(line.substr(1, n - 24)).append(" (").append(line.substr(n - 10, 8)).append(" ");
+    out.append(line.substr(n - 21, 2)).append("/").append(line.substr(n - 18, 2)).append("/");
+    out.append(line.substr(n - 15, 4)).append(")");
+    return;
+  }
   // Every step works on a view of the line: the parts are cut off its ends, nothing is copied
   // until the result is put together.
   std::string_view t = line;

@@ -10,7 +10,6 @@ namespace ravelin {
 namespace {
 
 constexpr char kCr = 13;
-constexpr char kEndOfFile = 26;  // Ctrl-Z
 
 // Drops every CR of a complete line in place: the one of a CR LF and every lone one alike.
 std::string_view WithoutCrs(char* line, std::size_t size) {
@@ -34,7 +33,9 @@ void TLogFile::Release() {
   platform::AbortReplacement(output_);
   mode_ = Mode::kClosed;
   pos_ = end_ = scan_ = wpos_ = 0;
-  saw_cr_ = false;
+  lone_cr_ = false;
+  ends_.clear();
+  next_end_ = 0;
 }
 
 void TLogFile::Fail(const platform::Failure& failure) {
@@ -94,31 +95,46 @@ bool TLogFile::Fill() {
   return true;
 }
 
+void TLogFile::ScanFetched() {
+  char* block = buffers_->read.get();
+  std::size_t limit = end_;
+  if (!input_over_ && limit > scan_ && block[limit - 1] == kCr) {
+    --limit;  // whether it is part of a CR LF shows with the next block
+  }
+  const std::size_t from = scan_;
+  const std::size_t stop = ScanLineEnds(block + from, limit - from, lone_cr_,
+                                        [this, from](std::size_t lf, bool lone_cr) {
+                                          ends_.push_back((from + lf) | (lone_cr ? kLoneCr : 0));
+                                        });
+  if (from + stop < limit) {
+    end_ = from + stop;  // nothing from the mark on is input
+    input_over_ = true;
+  }
+  scan_ = from + stop;
+}
+
 bool TLogFile::NextLine(std::string_view& line) {
   if (mode_ != Mode::kReading) {
     return false;
   }
   for (;;) {
     char* block = buffers_->read.get();
-    const LineEndScan found = FindLineEnd(block + scan_, end_ - scan_);
-    saw_cr_ = saw_cr_ || found.cr;
-    const std::size_t at = scan_ + found.at;
-    if (at < end_) {
-      if (block[at] == kEndOfFile) {
-        end_ = at;  // nothing from the mark on is input
-        input_over_ = true;
-      } else {
-        line = std::string_view(block + pos_, at - pos_);
-        if (saw_cr_) {
-          line = WithoutCrs(block + pos_, at - pos_);
-        }
-        pos_ = scan_ = at + 1;
-        saw_cr_ = false;
-        return true;
+    if (next_end_ < ends_.size()) {
+      const std::uint64_t end = ends_[next_end_++];
+      const auto lf = static_cast<std::size_t>(end & ~kLoneCr);
+      std::size_t size = lf - pos_;
+      if (size > 0 && block[lf - 1] == kCr) {
+        --size;  // the CR of its CR LF
       }
+      line = (end & kLoneCr) != 0 ? WithoutCrs(block + pos_, size)
+                                  : std::string_view(block + pos_, size);
+      pos_ = lf + 1;
+      return true;
     }
-    scan_ = end_;
+    ends_.clear();
+    next_end_ = 0;
     if (Fill()) {
+      ScanFetched();
       continue;
     }
     if (pos_ == end_) {
@@ -127,7 +143,6 @@ bool TLogFile::NextLine(std::string_view& line) {
     // The last line, ended by the end of the input; a CR as its last byte is dropped too.
     line = WithoutCrs(buffers_->read.get() + pos_, end_ - pos_);
     pos_ = scan_ = end_;
-    saw_cr_ = false;
     return true;
   }
 }
@@ -136,13 +151,13 @@ bool TLogFile::AtEnd() {
   if (mode_ != Mode::kReading) {
     return true;
   }
-  if (pos_ == end_ && !Fill()) {
-    return true;
-  }
-  if (buffers_->read[pos_] == kEndOfFile) {
-    end_ = pos_;
-    input_over_ = true;
-    return true;
+  while (pos_ == end_ && next_end_ == ends_.size()) {
+    ends_.clear();
+    next_end_ = 0;
+    if (!Fill()) {
+      return true;
+    }
+    ScanFetched();  // cuts the input at a Ctrl-Z
   }
   return false;
 }

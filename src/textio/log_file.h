@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -75,7 +76,8 @@ class TLogFile {
 
  private:
   enum class Mode { kClosed, kReading, kWriting };
-  bool Fill();  // reading: fetches more input; false when there is none
+  bool Fill();         // reading: fetches more input; false when there is none
+  void ScanFetched();  // finds the line ends in what Fill fetched
   void FlushBuffer();
   void WriteLineThroughFile(std::string_view line);
   [[noreturn]] void Fail(const platform::Failure& failure);
@@ -87,12 +89,18 @@ class TLogFile {
   Mode mode_ = Mode::kClosed;
   platform::FileHandle file_ = platform::kNoFile;
   platform::Replacement output_;
-  // Reading: bytes pos_ to end_ of the read block are fetched and not consumed; the search
-  // for the current line's end has looked at them up to scan_, and seen a CR there if saw_cr_.
+  // Reading: bytes pos_ to end_ of the read block are fetched and not consumed; the line ends
+  // up to scan_ are found, those from next_end_ on in ends_ not yet read. lone_cr_ tells
+  // whether the line unfinished at scan_ holds a CR to drop.
+  // Each line end: the offset of its LF in the read block, and in the top bit whether the line
+  // holds a CR other than the one of its CR LF.
+  static constexpr std::uint64_t kLoneCr = std::uint64_t{1} << 63;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t scan_ = 0;
-  bool saw_cr_ = false;
+  bool lone_cr_ = false;
+  std::vector<std::uint64_t> ends_;
+  std::size_t next_end_ = 0;
   bool input_over_ = false;  // the physical end or Ctrl-Z has been reached
   std::uint64_t size_ = 0;
   std::uint64_t bytes_read_ = 0;
