@@ -129,7 +129,11 @@ int Main(const std::vector<std::string>& args) {
       std::fputs(kHelp, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::puts("ravelin-convert 1.0.0.0");
+      std::fputs(
+          "ravelin-convert 1.0.0.0\n"
+          "Copyright (c) 2026 the Ravelin developers\n"
+          "MIT License\n",
+          stdout);
       return 0;
     } else if (arg == "--list") {
       list = true;

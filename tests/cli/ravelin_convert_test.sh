@@ -67,7 +67,8 @@ check "missing destination not created" "no" "$([ -e "$work/nowhere" ] && echo y
 
 # Usage.
 "$bin" --version >"$work/out" 2>&1; status=$?
-check "version" "0 ravelin-convert 1.0.0.0" "$status $(cat "$work/out")"
+check "version" $'0 ravelin-convert 1.0.0.0\nCopyright (c) 2026 the Ravelin developers\nMIT License' \
+  "$status $(cat "$work/out")"
 "$bin" --help >"$work/out" 2>&1; status=$?
 check "help status" 0 "$status"
 check "help mentions list" yes "$(grep -q -- '--list SOURCE' "$work/out" && echo yes)"
