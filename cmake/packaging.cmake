@@ -7,14 +7,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Ravelin developers")
 set(CPACK_PACKAGE_CONTACT "${RAVELIN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert DiChat chat histories into QIP histories")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Ravelin converts the chat histories of the DiChat chat program into history \
-files of the QIP messenger, keeping the text of every message byte for byte. \
-An output file takes its name only once it is complete, so a failure never \
-leaves half a file behind or spoils a file that was there before.\n\
-\n\
-The package holds the window ravelin, which lists and converts a folder of \
-histories, and the command ravelin-convert, which does the same in scripts.")
+# Lines of the long description as the control file shows them, at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Ravelin converts the chat histories of the DiChat chat program into history"
+  "files of the QIP messenger, keeping the text of every message byte for byte."
+  "An output file takes its name only once it is complete, so a failure never"
+  "leaves half a file behind or spoils a file that was there before."
+  ""
+  "The package holds the window ravelin, which lists and converts a folder of"
+  "histories, and the command ravelin-convert, which does the same in scripts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
