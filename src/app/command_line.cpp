@@ -24,8 +24,9 @@ int Answer(Request request) {
     std::fputs(
         "Usage: ravelin [--help | --version]\n"
         "\n"
-        "Opens the window that converts DiChat chat histories into QIP histories. The\n"
-        "folders are chosen in the window; ravelin-convert does the same from a command line.\n"
+        "Opens the window that converts DiChat chat histories into QIP histories.\n"
+        "The folders are chosen in the window; ravelin-convert does the same from a\n"
+        "command line.\n"
         "\n"
         "  --help     show this help and exit\n"
         "  --version  show the version and exit\n"
