@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tests the Debian package made by scripts/package.sh in a clean Debian 12 root: installs it
 # with apt, runs both programs and a conversion, removes it with --purge and checks that no
-# file of the package is left and nothing else has changed. Run as root; takes a few minutes
-# the first time (debootstrap, downloads), about one after that: the clean root is kept as a
-# tarball and the downloaded packages in build-pkg/.
+# file of the package is left and nothing else has changed. Run as root; takes a few minutes,
+# more the first time (debootstrap, downloads): the clean root is kept as a tarball and the
+# downloaded packages in build-pkg/.
 #   scripts/test-package.sh [PACKAGE.deb]
 set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -66,6 +66,7 @@ failed=0
 check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" == "$3" ]; then
     passed=$((passed + 1))
+    printf 'ok %s\n' "$1"
   else
     failed=$((failed + 1))
     printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
