@@ -4,7 +4,8 @@
 RAVELIN_PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev
+  desktop-file-utils appstream mandoc
   fonts-dejavu-core
   mandoc
 )

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/version.h"
 #include "ui/app_icon.h"
 #include "ui/failure_report.h"
 
@@ -9,9 +10,9 @@ namespace ravelin::app {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromLatin1(ui::kApplicationTitle));
-  setApplicationVersion(QStringLiteral("1.0.0.0"));
+  setApplicationVersion(QString::fromLatin1(kVersion));
   setOrganizationName(QStringLiteral("Tamrisk"));
-  setDesktopFileName(QStringLiteral("ravelin"));
+  setDesktopFileName(QString::fromLatin1(kApplicationId));
   setWindowIcon(ui::ApplicationIcon());
 }
 

@@ -50,7 +50,7 @@ const char kHelp[] =
 
 const char kVersion[] =
     "ravelin-convert 1.0.0.0\n"
-    "Copyright (c) the Ravelin developers\n"
+    "Copyright (c) 2026 the Ravelin developers\n"
     "MIT License\n";
 
 int UsageError(const std::string& message) {

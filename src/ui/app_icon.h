@@ -6,7 +6,7 @@
 
 namespace ravelin::ui {
 
-inline constexpr int kIconSizes[] = {16, 32, 48};
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // The mark at `size` x `size` pixels, 32 bits per pixel: a white ravelin (the arrow-shaped
 // outwork of a fortress) pointing right, with two lines of chat text, on a blue tile.

@@ -144,7 +144,7 @@ for args in "--help" "--version" "--list $src" "--check $chk"; do
 done
 
 # Usage.
-expect "version" 0 $'ravelin-convert 1.0.0.0\nCopyright (c) the Ravelin developers\nMIT License' "" \
+expect "version" 0 $'ravelin-convert 1.0.0.0\nCopyright (c) 2026 the Ravelin developers\nMIT License' "" \
   --version
 "$bin" --help >"$work/out" 2>&1
 check "help status" 0 "$?"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The window program's own options: --help and --version print and exit 0 without a display;
+# ravelin-convert gives the same version text.
+set -u
+ravelin=${RAVELIN:?set RAVELIN to the ravelin binary}
+convert=${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}
+version=${RAVELIN_VERSION:?set RAVELIN_VERSION to the project version}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+  fi
+}
+
+# No display and no Qt platform: the answer must come before Qt starts.
+run() {  # run ARGS...: sets status, and $work/out and $work/err
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$ravelin" "$@" \
+    >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+version_text="ravelin $version"$'\nCopyright (c) 2026 the Ravelin developers\nMIT License'
+for args in "--version" "-platform xcb --version" "--version --help"; do
+  # shellcheck disable=SC2086
+  run $args
+  check "version [$args]" "0|$version_text|" "$status|$(cat "$work/out")|$(cat "$work/err")"
+done
+check "convert's version" "ravelin-convert ${version_text#ravelin }" "$("$convert" --version)"
+
+for args in "--help" "-h" "--help --version" "-style fusion --help"; do
+  # shellcheck disable=SC2086
+  run $args
+  check "help [$args]" "0|Usage: ravelin [--help | --version]|  --help|  --version|" \
+    "$status|$(head -n 1 "$work/out")|$(grep -o -- '^  --help' "$work/out")|$(grep -o -- '^  --version' "$work/out")|$(cat "$work/err")"
+done
+
+# A version that cannot be written is a failure.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravelin" --version >/dev/full 2>/dev/null
+check "version to a full device" 1 "$?"
+
+printf '%d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]
