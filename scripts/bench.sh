@@ -35,6 +35,9 @@ for f in "$work/small"/*; do
   { cat "$f"; printf 'one more line\r\n'; } >"$work/small_other/$(basename "$f")"
 done
 
+# The corpora reach the disk now, so that no row's flush pays for writing them.
+sync
+
 # A real X server for the window's rows.
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
