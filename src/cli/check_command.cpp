@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/terminal.h"
 #include "cli/terminal_controls.h"
 #include "convert/conversion_run.h"
 #include "convert/rules.h"
@@ -35,7 +36,7 @@ long CheckHistory(const std::string& path, const std::string& shown_path) {
       const std::string report = shown_path + ":" + std::to_string(number) + ": header \"" +
                                  ShownName(line) + "\" becomes \"" +
                                  ShownName(RewriteHeaderLine(line)) + "\"\n";
-      std::fwrite(report.data(), 1, report.size(), stdout);
+      WriteText(stdout, report);
       ++found;
     }
     after_marker = IsDiChatMarker(line);

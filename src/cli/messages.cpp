@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "cli/terminal.h"
 #include "textio/errors.h"
 
 namespace ravelin::cli {
@@ -20,14 +21,15 @@ std::string ShownName(std::string_view name) {
 }
 
 std::string ShownPath(std::string_view given_folder, std::string_view name) {
-#ifdef _WIN32
-  constexpr char kSeparator = '\\';
-#else
-  constexpr char kSeparator = '/';
-#endif
   std::string path = ShownName(given_folder);
   if (!given_folder.empty() && given_folder.back() != '/' && given_folder.back() != '\\') {
-    path.push_back(kSeparator);
+#ifdef _WIN32
+    // The separator the user typed in the folder, the system's own when there is none.
+    const std::size_t last = given_folder.find_last_of("/\\");
+    path.push_back(last != std::string_view::npos ? given_folder[last] : '\\');
+#else
+    path.push_back('/');
+#endif
   }
   return path + ShownName(name);
 }
@@ -43,7 +45,7 @@ void PrintError(std::string_view shown_path, std::string_view text) {
 void PrintLine(std::string_view text) {
   std::string line(text);
   line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteText(stderr, line);
   std::fflush(stderr);
 }
 

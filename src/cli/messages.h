@@ -19,7 +19,8 @@ ShownEncoding Shown();
 std::string ShownName(std::string_view name);
 
 // The path of `name` in a folder as the user gave it on the command line: the folder, a
-// separator unless it ends with one ("/", on Windows "\"), and the name, both shown readably.
+// separator unless it ends with one, and the name, both shown readably. The separator is "/";
+// on Windows the one the folder uses last, "\" when it has none.
 std::string ShownPath(std::string_view given_folder, std::string_view name);
 
 // "ravelin-convert: PATH: TEXT", or "ravelin-convert: TEXT" when `shown_path` is empty.

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+
+#include <string>
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -16,12 +19,20 @@ constexpr int kUnknownWidth = 80;
 
 #ifdef _WIN32
 
+// Wine's console on a Unix terminal takes the escape sequence mode but shows the sequences as
+// text ("[K"); Wine is known by the function its ntdll adds.
+bool RunsOnWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 class Console final : public Terminal {
  public:
   Console(HANDLE handle, DWORD mode) : handle_(handle), mode_(mode) {
-    // Windows 10 and later take escape sequences once asked to; older consoles and Wine's
-    // refuse, and a refused mode is left as it was.
-    escapes_ = SetConsoleMode(handle_, mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // Windows 10 and later take escape sequences once asked to; older consoles refuse, and a
+    // refused mode is left as it was.
+    escapes_ =
+        !RunsOnWine() && SetConsoleMode(handle_, mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
   }
   ~Console() override {
     if (escapes_) {
@@ -39,10 +50,7 @@ class Console final : public Terminal {
     return kUnknownWidth;
   }
   bool HasEscapes() const override { return escapes_; }
-  void Write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    std::fflush(stderr);
-  }
+  void Write(std::string_view bytes) override { WriteText(stderr, bytes); }
 
  private:
   HANDLE handle_;
@@ -63,7 +71,7 @@ class Tty final : public Terminal {
   }
   bool HasEscapes() const override { return true; }
   void Write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    WriteText(stderr, bytes);
     std::fflush(stderr);
   }
 };
@@ -71,6 +79,24 @@ class Tty final : public Terminal {
 #endif
 
 }  // namespace
+
+void WriteText(std::FILE* stream, std::string_view text) {
+#ifdef _WIN32
+  auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) && !text.empty()) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    std::fflush(stream);  // anything written through the stream before comes first
+    DWORD written = 0;
+    WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+#endif
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 std::unique_ptr<Terminal> StandardErrorTerminal() {
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 // The terminal that shows the progress line: standard error when it is one.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +17,12 @@ class Terminal {
   virtual bool HasEscapes() const = 0;
   virtual void Write(std::string_view bytes) = 0;
 };
+
+// Writes text for a person to `stream`. On a Windows console the text, in the ANSI code page as
+// names are, is handed to the console as Unicode: the console shows its own code page (the OEM
+// one, CP866 on a Russian system), which would turn the bytes of a name into other letters.
+// Elsewhere the bytes are written as they are.
+void WriteText(std::FILE* stream, std::string_view text);
 
 // Standard error as a terminal, or null when it is none (a file, a pipe): nothing is drawn
 // there. On Windows a console, with escape sequences turned on where the console takes them

@@ -77,6 +77,7 @@ TEST(TerminalControls, ShowsFailedPathsAsTheUserGaveTheFolders) {
       // One folder inside the other: the path is in the one that matches more of it.
       {"a", "a\\b", "a\\b\\x.txt", "a\\b" + kSep + "x.txt"},
       {"a\\b", "a", "a\\b\\D[i]Chat_hist_x.txt", "a\\b" + kSep + "D[i]Chat_hist_x.txt"},
+      {"C:/hist", "out", "C:/hist\\D[i]Chat_hist_x.txt", "C:/hist/D[i]Chat_hist_x.txt"},
       {"hist", "out", "", ""},  // a failure of no one file
   };
   for (const Case& c : cases) {
