@@ -72,10 +72,11 @@ mkdir -p "$work/same" "$work/template"
 cp -rT "$work/small" "$work/same_copy"
 read -r same_ours same_cp < <(median "true" "$convert '$work/small' '$work/same'" \
   "cp -rT '$work/small' '$work/same_copy'")
-# Replacing different outputs: the folders are set back to the other contents before each run.
+# Replacing different outputs: the folders are set back to the other contents before each run,
+# and those reach the disk first, as outputs of an earlier day would have.
 "$convert" "$work/small_other" "$work/template" 2>/dev/null
 read -r replace_ours replace_cp < <(median \
-  "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'" \
+  "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'; sync" \
   "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'")
 read -r window_ours window_cli < <(median "$fresh" "$window '$work/small' '$work/out'" \
   "$convert '$work/small' '$work/out'")

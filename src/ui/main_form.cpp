@@ -228,44 +228,34 @@ void TForm1::SetProgressPosition(int position) {
 void TForm1::RunCommand(const std::function<void()>& command) {
   guard_.Run([this, &command] {
     events_.start();
-    painted_.invalidate();
-    // Shown again before a failure is reported or the window goes idle.
-    struct Shown {
-      TForm1* form;
-      ~Shown() { form->ShowRunProgress(true); }
-    } shown{this};
+    events_seen_ = false;
     command();
   });
 }
 
 void TForm1::ProcessPendingEvents() {
-  // Every file's end lets input, timers and closing through; the counter and the bar, which
-  // change after every file, are painted at the screen's refresh rate: a person sees the same,
-  // and many small files do not pay a repaint each.
-  const bool paint = !painted_.isValid() || painted_.elapsed() >= kRefreshMs;
-  ShowRunProgress(paint);
-  QCoreApplication::processEvents();
-  if (paint) {
-    painted_.start();
+  // After the first file and the last, and between many small files at the screen's refresh
+  // rate: a person sees the same, and the run does not pay for a round of events (and a
+  // repaint) after every file.
+  const bool last = ProgressBar1->Position() >= ProgressBar1->Maximum();
+  if (events_seen_ && !last && events_.elapsed() < kRefreshMs) {
+    return;
   }
-  events_.start();
-}
-
-void TForm1::ShowRunProgress(bool shown) {
-  for (QWidget* changing : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(ProgressBar1)}) {
-    if (changing->updatesEnabled() != shown) {
-      changing->setUpdatesEnabled(shown);  // enabling again repaints what changed meanwhile
-    }
-  }
+  HandleEvents();
 }
 
 void TForm1::FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {
   // During a large history the window still repaints and takes input; the counters and the
   // bar change only between files.
   if (events_.elapsed() >= kLongFileMs) {
-    QCoreApplication::processEvents();
-    events_.start();
+    HandleEvents();
   }
+}
+
+void TForm1::HandleEvents() {
+  QCoreApplication::processEvents();
+  events_.start();
+  events_seen_ = true;
 }
 
 }  // namespace ravelin::ui

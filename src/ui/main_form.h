@@ -66,12 +66,12 @@ class TForm1 : public QMainWindow, public ConversionControls {
   // Runs a button's command through the guard, the counter and the bar painted at the
   // screen's refresh rate while it runs.
   void RunCommand(const std::function<void()>& command);
-  void ShowRunProgress(bool shown);
+  void HandleEvents();
 
   static constexpr qint64 kLongFileMs = 20;
   static constexpr qint64 kRefreshMs = 16;
-  QElapsedTimer painted_;  // since the counter and the bar were last painted during a run
-  QElapsedTimer events_;   // since pending events were last processed during a run
+  QElapsedTimer events_;      // since pending events were last handled during a run
+  bool events_seen_ = false;  // handled at least once in this run
   CommandGuard guard_;
 };
 

@@ -42,4 +42,11 @@ inline constexpr char kNameTooLongText[] = "I/O error 206";
 inline constexpr char kNameTooLongText[] = "I/O error 36";
 #endif
 
+// What the platform says of an operation on a file that is not open, in its own numbering.
+#ifdef _WIN32
+inline constexpr char kNotOpenText[] = "I/O error 6";  // ERROR_INVALID_HANDLE
+#else
+inline constexpr char kNotOpenText[] = "I/O error 9";  // EBADF
+#endif
+
 }  // namespace ravelin::test

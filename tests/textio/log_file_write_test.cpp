@@ -106,6 +106,24 @@ TEST(OpeningToWrite, RefusesWithTheTextOfWhatIsWrongAndTouchesNothing) {
   EXPECT_TRUE(NamesIn(dir / "folder.txt").empty());
 }
 
+// Writing to a file that is not open for writing fails in the platform's own numbering.
+TEST(WritingLines, ToAFileNotOpenForWritingFails) {
+  TempDir dir;
+  TLogFile file(dir / "out.txt");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      file.WriteNextLine(std::string(TextBuffers::kBlockSize, 'x'));
+      ADD_FAILURE() << "written";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), test::kNotOpenText);
+      EXPECT_EQ(e.Path(), dir / "out.txt");
+    }
+    file.OpenToWrite();
+    file.CloseLog();  // closed again, and the file is there
+  }
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+}
+
 TEST(OpeningToWrite, TakesBackslashesAsSeparators) {
   TempDir dir;
   test::MakeFolder(dir / "sub");

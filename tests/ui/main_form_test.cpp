@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <limits>
 
 #include "app/application.h"
@@ -187,8 +188,12 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(form.Label6->text(), QStringLiteral("3"));
   QCOMPARE(form.ProgressBar1->Maximum(), 3);
   QCOMPARE(form.ProgressBar1->Position(), 3);
+  // Events are handled after the first file and the last, and in between at the screen's
+  // refresh rate: what was seen follows the files in order.
   QVERIFY(seen.contains(QStringLiteral("1/1/3")));
-  QVERIFY(seen.contains(QStringLiteral("2/2/3")));
+  QStringList in_order = seen;
+  std::sort(in_order.begin(), in_order.end());
+  QCOMPARE(seen, in_order);
   QCOMPARE(seen.last(), QStringLiteral("3/3/3"));
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   QCOMPARE(ReadBytes(destination / "b.txt"),
