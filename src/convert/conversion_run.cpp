@@ -51,7 +51,9 @@ class Run {
   std::vector<platform::Replacement> pending_;
   std::vector<int> pending_numbers_;
   std::vector<std::string> pending_paths_;
-  std::vector<platform::FileIdentity> written_;  // every output of this run, in place or waiting
+  // Every output of this run, in place or waiting; new files by their paths until needed.
+  std::vector<platform::FileIdentity> written_;
+  std::vector<std::string> written_paths_;
   std::optional<std::vector<platform::FileIdentity>> listed_;  // the histories, when needed
 };
 
@@ -76,6 +78,12 @@ void Run::RefuseOwnFiles(const TLogFile& output) {
   if (!existing) {
     return;
   }
+  for (const std::string& path : written_paths_) {
+    if (auto identity = platform::IdentityOf(path)) {
+      written_.push_back(*identity);
+    }
+  }
+  written_paths_.clear();
   bool refused = std::find(written_.begin(), written_.end(), *existing) != written_.end();
   for (const platform::Replacement& waiting : pending_) {
     refused = refused || waiting.existing == existing;
@@ -114,7 +122,9 @@ void Run::ConvertFile(int number) {
   source.CloseLog();
 
   platform::Replacement finished = output.FinishWriting();
-  if (auto identity = platform::IdentityOfOutput(finished)) {
+  if (!finished.replacing) {
+    written_paths_.push_back(output.Path());  // its identity is looked up when needed
+  } else if (auto identity = platform::IdentityOfOutput(finished)) {
     written_.push_back(*identity);
   }
   const bool needs_flush = finished.replacing && !platform::Unchanged(finished);

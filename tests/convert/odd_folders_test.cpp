@@ -83,22 +83,37 @@ TEST(OddFolders, AListedHistoryIsNeverReplaced) {
 }
 
 // Two histories of one run whose outputs meet in one name: the second never replaces the
-// first's output, whether that one is new or waits to replace an older file.
+// first's output, whether that one is new, waits to replace an older file, or is new and waits
+// behind an output that replaces one.
 TEST(OddFolders, AnOutputOfTheRunIsNeverReplacedByAnother) {
-  for (bool existed : {false, true}) {
-    SCOPED_TRACE(existed ? "over an older file" : "a new file");
+  struct Case {
+    const char* name;
+    Names before;  // files in the destination before the run
+    Names after;
+    const char* converted;  // the files counted when the failure is reported
+  };
+  const Case cases[] = {
+      {"a new file", {}, {"x.txt"}, "1"},
+      {"over an older file", {"x.txt"}, {"x.txt"}, "1"},
+      {"new, behind a replacement", {"a.txt"}, {"a.txt", "x.txt"}, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir source;
     TempDir destination;
     WriteBytes(source / "D[i]Chat_hist_x.txt", History("first"));
     WriteBytes(source / "d[I]CHAT_HIST_x.txt", History("second"));
-    if (existed) {
-      WriteBytes(destination / "x.txt", "older");
+    for (const std::string& name : c.before) {
+      WriteBytes(destination / name, "older");
+      if (name == "a.txt") {
+        WriteBytes(source / "D[i]Chat_hist_a.txt", History("a"));
+      }
     }
     test::PlainControls controls;
     EXPECT_EQ(Convert(controls, source.Path(), destination.Path()), "File access denied");
-    EXPECT_EQ(controls.converted, "1");
+    EXPECT_EQ(controls.converted, c.converted);
     EXPECT_EQ(ReadBytes(destination / "x.txt"), Converted("first"));
-    EXPECT_EQ(NamesIn(destination.Path()), (Names{"x.txt"}));
+    EXPECT_EQ(NamesIn(destination.Path()), c.after);
   }
 }
 

@@ -216,21 +216,30 @@ Outcome PutInPlace(Replacement& r) {
   if (r.unnamed) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", static_cast<int>(r.file));
+    // The direct way needs a privilege that root has; everyone else goes through /proc.
+    static std::atomic<bool> direct{true};
     auto link_as = [&](const char* name) {
-      int done = linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
-      if (done != 0 && errno == ENOENT) {  // no /proc: the direct way, which needs privileges
-        done = linkat(static_cast<int>(r.file), "", folder, name, AT_EMPTY_PATH);
+      if (direct) {
+        if (linkat(static_cast<int>(r.file), "", folder, name, AT_EMPTY_PATH) == 0) {
+          return 0;
+        }
+        if (errno != ENOENT && errno != EPERM) {
+          return -1;
+        }
+        direct = false;
       }
-      return done;
+      return linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
     };
     // A new name is made in one step; replacing needs a name to rename from.
     bool at_final_name = false;
     if (!r.replacing) {
-      if (link_as(r.final_name.c_str()) == 0) {
-        at_final_name = true;
-      } else if (errno != EEXIST) {
-        return FailureFromErrno(errno);
+      if (link_as(r.final_name.c_str()) != 0) {
+        // A file of that name came while this one was written (another output of the run,
+        // maybe, on a folder that ignores case): it is not replaced.
+        return errno == EEXIST ? Failure{FailureKind::kAccessDenied, EEXIST}
+                               : FailureFromErrno(errno);
       }
+      at_final_name = true;
     }
     if (!at_final_name) {
       if (auto failure = WithFreeTempName(r.temp_name, link_as)) {
