@@ -49,7 +49,7 @@ void TLogFile::OpenToRead() {
     Fail(*failure);
   }
   if (!buffers_->read) {
-    buffers_->read = std::make_unique<char[]>(TextBuffers::kBlockSize);
+    buffers_->read = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
     buffers_->read_capacity = TextBuffers::kBlockSize;
   }
   mode_ = Mode::kReading;
@@ -70,7 +70,7 @@ bool TLogFile::Fill() {
   }
   if (end_ == buffers_->read_capacity) {  // a line longer than the block: the block grows
     const std::size_t capacity = buffers_->read_capacity * 2;
-    auto grown = std::make_unique<char[]>(capacity);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
     std::memcpy(grown.get(), block, end_);
     buffers_->read = std::move(grown);
     buffers_->read_capacity = capacity;
@@ -173,7 +173,7 @@ void TLogFile::OpenToWrite() {
     Fail(*failure);
   }
   if (!buffers_->write) {
-    buffers_->write = std::make_unique<char[]>(TextBuffers::kBlockSize);
+    buffers_->write = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
   }
   mode_ = Mode::kWriting;
   wpos_ = 0;

@@ -70,7 +70,7 @@ char* CompareBuffer(std::size_t& size) {
   static constexpr std::size_t kSize = 256 * 1024;
   thread_local std::unique_ptr<char[]> buffer;
   if (!buffer) {
-    buffer = std::make_unique<char[]>(kSize);
+    buffer = std::make_unique_for_overwrite<char[]>(kSize);
   }
   size = kSize;
   return buffer.get();
