@@ -15,6 +15,22 @@
 
 namespace ravelin {
 
+// Reports the LFs among `events`, the bits of a block at offset `at` that are LFs (`lfs`) or
+// lone CRs, in order: each LF ends a line, a lone CR marks the line it stands in.
+template <class Mask, class OnLf>
+inline void ReportLineEnds(std::size_t at, Mask lfs, Mask events, bool& lone_cr, OnLf& on_lf) {
+  while (events != 0) {
+    auto bit = static_cast<unsigned>(__builtin_ctz(events));
+    if ((lfs >> bit) & 1u) {
+      on_lf(at + bit, lone_cr);
+      lone_cr = false;
+    } else {
+      lone_cr = true;
+    }
+    events &= events - 1;
+  }
+}
+
 // Walks `data` up to its first Ctrl-Z (or its end) and calls `on_lf(offset, lone_cr)` for each
 // LF, where `lone_cr` tells whether the line that the LF ends holds a CR not directly before an
 // LF. `lone_cr` comes in as the state of the line that `data` continues and goes out as that of
@@ -40,17 +56,7 @@ std::size_t ScanLineEndsPortably(const char* data, std::size_t size, bool& lone_
     unsigned next_lfs = (lfs >> 1) | (data[i + 16] == '\n' ? 0x8000u : 0u);
     unsigned lone = crs & ~next_lfs;
     unsigned stop = eofs == 0 ? 0x10000u : (eofs & (0u - eofs));  // lowest Ctrl-Z, or none
-    unsigned events = (lfs | lone) & (stop - 1);
-    while (events != 0) {
-      auto bit = static_cast<unsigned>(__builtin_ctz(events));
-      if ((lfs >> bit) & 1u) {
-        on_lf(i + bit, lone_cr);
-        lone_cr = false;
-      } else {
-        lone_cr = true;
-      }
-      events &= events - 1;
-    }
+    ReportLineEnds(i, lfs, (lfs | lone) & (stop - 1), lone_cr, on_lf);
     if (eofs != 0) {
       return i + static_cast<std::size_t>(__builtin_ctz(eofs));
     }
@@ -90,17 +96,7 @@ __attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, s
     std::uint32_t next_lfs = (lfs >> 1) | (data[i + 32] == '\n' ? 0x80000000u : 0u);
     std::uint32_t lone = crs & ~next_lfs;
     std::uint64_t stop = eofs == 0 ? (std::uint64_t{1} << 32) : (eofs & (0u - eofs));
-    auto events = static_cast<std::uint32_t>((lfs | lone) & (stop - 1));
-    while (events != 0) {
-      auto bit = static_cast<unsigned>(__builtin_ctz(events));
-      if ((lfs >> bit) & 1u) {
-        on_lf(i + bit, lone_cr);
-        lone_cr = false;
-      } else {
-        lone_cr = true;
-      }
-      events &= events - 1;
-    }
+    ReportLineEnds(i, lfs, static_cast<std::uint32_t>((lfs | lone) & (stop - 1)), lone_cr, on_lf);
     if (eofs != 0) {
       return i + static_cast<std::size_t>(__builtin_ctz(eofs));
     }
