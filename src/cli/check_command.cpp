@@ -59,7 +59,8 @@ int CheckCommand(const Invocation& invocation) {
     const std::string name = controls.FileAt(i);
     const std::string shown_path = ShownPath(invocation.source, name);
     try {
-      out_of_shape += CheckHistory(controls.SourceFolder() + RefuseSeparators(name, controls.SourceFolder()), shown_path);
+      out_of_shape += CheckHistory(
+          controls.SourceFolder() + RefuseSeparators(name, controls.SourceFolder()), shown_path);
       ++read;
     } catch (const EStopRequested&) {
       throw;

@@ -59,8 +59,8 @@ struct Replacement {
   bool keep_mode = false;     // give the new file `mode`, the permission bits of the old one
   unsigned mode = 0;
   std::optional<FileIdentity> existing;  // the entry of the final name when writing began
-  std::string temp_name;                 // inside `folder`, when the file has one
-  std::string final_name;                // inside `folder` (the whole path on Windows)
+  std::string temp_name;   // inside `folder`, when the file has one (Windows: its whole wide path)
+  std::string final_name;  // inside `folder` (the whole path on Windows)
 };
 
 // Starts writing `path`. Refuses a final name that is a folder or a read-only file (no owner
