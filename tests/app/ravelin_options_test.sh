@@ -45,5 +45,18 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravelin" --version >/dev/full 2>/dev/null
 check "version to a full device" 1 "$?"
 
+# Asked to stop from outside (a session logging out), the window ends at once, by the signal.
+set -m  # with job control on, a command started with & does not ignore SIGINT
+for signal in TERM INT HUP; do
+  QT_QPA_PLATFORM=offscreen "$ravelin" >/dev/null 2>&1 &
+  pid=$!
+  sleep 1
+  kill -s "$signal" "$pid"
+  wait "$pid" 2>/dev/null
+  status=$?
+  check "window stopped by SIG$signal" "$((128 + $(kill -l "$signal")))" "$status"
+done
+set +m
+
 printf '%d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]
