@@ -17,6 +17,11 @@ namespace {
 // Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
 constexpr std::size_t kBatchSize = 64;
 
+// An output that replaces a file must reach the disk before it takes the old one's place.
+bool NeedsFlush(const platform::Replacement& r) {
+  return r.replacing && !platform::Unchanged(r);
+}
+
 void StopIfAsked() {
   if (int signal = platform::StopSignal()) {
     throw EStopRequested(signal);
@@ -28,29 +33,32 @@ void StopIfAsked() {
 class Run {
  public:
   explicit Run(ConversionControls& controls) : controls_(controls) {}
-  ~Run() {
-    for (platform::Replacement& r : pending_) {
-      platform::AbortReplacement(r);
-    }
-  }
+  ~Run() { DropPending(); }
 
+  // Converts file `number` of the list; its output waits among the pending ones.
   void ConvertFile(int number);
-  // Puts every waiting output in place. On a failure the counters go back to the file that
-  // failed, since the files from it on are not in place.
+  // Puts the waiting outputs in place when it is time: a new file with nothing before it at
+  // once, the others when the batch is full.
+  void CommitWhenDue();
+  // Puts every waiting output in place. When one fails and the run does not go on, the counters
+  // go back to it and it and the outputs after it are dropped, their old files untouched.
   void CommitPending();
-  // The same on the way out after `number` failed: the waiting outputs of the files before it
-  // go in place; a failure there is the earlier one and is raised instead.
-  void CommitBefore(int number);
 
  private:
+  // Where a waiting output came from, beside it in `pending_`.
+  struct Source {
+    int number;
+    std::string path;
+  };
+
   void RefuseOwnFiles(const TLogFile& output);
   bool IsListedHistory(const platform::FileIdentity& identity);
+  void DropPending();
 
   ConversionControls& controls_;
   TextBuffers buffers_;
   std::vector<platform::Replacement> pending_;
-  std::vector<int> pending_numbers_;
-  std::vector<std::string> pending_paths_;
+  std::vector<Source> pending_sources_;
   // Every output of this run, in place or waiting; new files by their paths until needed.
   std::vector<platform::FileIdentity> written_;
   std::vector<std::string> written_paths_;
@@ -127,18 +135,17 @@ void Run::ConvertFile(int number) {
   } else if (auto identity = platform::IdentityOfOutput(finished)) {
     written_.push_back(*identity);
   }
-  const bool needs_flush = finished.replacing && !platform::Unchanged(finished);
+  if (NeedsFlush(finished)) {
+    platform::StartWriteback(finished);
+  }
   pending_.push_back(std::move(finished));
-  pending_numbers_.push_back(number);
-  pending_paths_.push_back(output.Path());
+  pending_sources_.push_back({number, output.Path()});
+}
+
+void Run::CommitWhenDue() {
   // A new file needs no flush: with nothing waiting before it, it goes in place at once.
-  if (!needs_flush && pending_.size() == 1) {
+  if ((pending_.size() == 1 && !NeedsFlush(pending_.back())) || pending_.size() >= kBatchSize) {
     CommitPending();
-  } else {
-    platform::StartWriteback(pending_.back());
-    if (pending_.size() >= kBatchSize) {
-      CommitPending();
-    }
   }
 }
 
@@ -149,30 +156,28 @@ void Run::CommitPending() {
     if (!failure) {
       break;
     }
-    const int number = pending_numbers_[committed];
-    EInOutError error(*failure, pending_paths_[committed]);
-    pending_.erase(pending_.begin(), pending_.begin() + committed + 1);
-    pending_numbers_.erase(pending_numbers_.begin(), pending_numbers_.begin() + committed + 1);
-    pending_paths_.erase(pending_paths_.begin(), pending_paths_.begin() + committed + 1);
-    if (!controls_.GoOnAfterFailure(number, error)) {
-      controls_.SetConvertedCount(number);
-      controls_.SetProgressPosition(number);
+    const Source failed = pending_sources_[committed];
+    EInOutError error(*failure, failed.path);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(committed) + 1);
+    pending_sources_.erase(pending_sources_.begin(),
+                           pending_sources_.begin() + static_cast<std::ptrdiff_t>(committed) + 1);
+    if (!controls_.GoOnAfterFailure(failed.number, error)) {
+      DropPending();
+      controls_.SetConvertedCount(failed.number);
+      controls_.SetProgressPosition(failed.number);
       throw error;
     }
   }
   pending_.clear();
-  pending_numbers_.clear();
-  pending_paths_.clear();
+  pending_sources_.clear();
 }
 
-void Run::CommitBefore(int number) {
-  while (!pending_numbers_.empty() && pending_numbers_.back() >= number) {
-    platform::AbortReplacement(pending_.back());
-    pending_.pop_back();
-    pending_numbers_.pop_back();
-    pending_paths_.pop_back();
+void Run::DropPending() {
+  for (platform::Replacement& r : pending_) {
+    platform::AbortReplacement(r);
   }
-  CommitPending();
+  pending_.clear();
+  pending_sources_.clear();
 }
 
 void ShowFinished(ConversionControls& controls, int finished) {
@@ -227,21 +232,24 @@ void ConversionRun(ConversionControls& controls) {
   controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file
   Run run(controls);
   for (int number = 0; number < count; ++number) {
+    // Whatever ends this file's work, the outputs waiting before it go in place first; a
+    // failure there is the earlier one and is raised instead.
     try {
       StopIfAsked();
       run.ConvertFile(number);
     } catch (const EStopRequested&) {
-      run.CommitBefore(number);
+      run.CommitPending();
       throw;
     } catch (const Exception& failure) {
-      run.CommitBefore(number);
+      run.CommitPending();
       if (!controls.GoOnAfterFailure(number, failure)) {
         throw;
       }
     } catch (...) {
-      run.CommitBefore(number);
+      run.CommitPending();
       throw;
     }
+    run.CommitWhenDue();
     ShowFinished(controls, number + 1);
   }
   run.CommitPending();

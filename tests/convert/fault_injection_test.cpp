@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -237,6 +238,48 @@ TEST_F(FaultTest, RealFailuresStopTheRunAndLoseNothing) {
     EXPECT_EQ(text, c.text);
     ExpectStoppedAtB(destination.Path());
   }
+}
+
+// A batch that fills up in the middle of the run and fails its flush: nothing of it goes in
+// place, not even the outputs after the one the failure is reported for.
+TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
+  TempDir source;
+  TempDir destination;
+  const int count = 70;  // more than one batch
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "h%d.txt", 100 + i);
+    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(100));
+    WriteBytes(destination / name, "old");
+  }
+  static bool failed_once;
+  failed_once = false;
+  SwappedCalls restore;
+  platform::Calls().syncfs = [](int fd) {
+    if (!failed_once) {
+      failed_once = true;
+      errno = EIO;
+      return -1;
+    }
+    return ::syncfs(fd);
+  };
+  test::PlainControls controls;
+  controls.source = source.Path();
+  controls.destination = destination.Path();
+  std::string text;
+  try {
+    ConversionRun(controls);
+  } catch (const EInOutError& e) {
+    text = e.Message();
+    EXPECT_EQ(e.Path(), destination.Path() + "\\h100.txt");
+  }
+  EXPECT_EQ(text, "I/O error 5");
+  EXPECT_EQ(controls.converted, "0");
+  EXPECT_EQ(controls.position, 0);
+  for (const std::string& name : NamesIn(destination.Path())) {
+    EXPECT_EQ(ReadBytes(destination / name), "old") << name;
+  }
+  EXPECT_EQ(NamesIn(destination.Path()).size(), static_cast<std::size_t>(count));
 }
 
 // A real full disk: a small tmpfs as the destination (needs root and mount rights; the
