@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <new>
 
 #include "cli/terminal.h"
 #include "textio/errors.h"
@@ -50,15 +49,7 @@ void PrintLine(std::string_view text) {
 }
 
 std::string CurrentFailureText() {
-  try {
-    throw;
-  } catch (const Exception& e) {
-    return WithFullStop(e.Message());
-  } catch (const std::bad_alloc&) {
-    return "Out of memory.";
-  } catch (const std::exception& e) {
-    return WithFullStop(e.what());
-  }
+  return FailureText(std::current_exception());
 }
 
 bool FlushStandardOutput() {

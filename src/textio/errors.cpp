@@ -1,5 +1,7 @@
 #include "textio/errors.h"
 
+#include <new>
+
 namespace ravelin {
 
 std::string InOutErrorText(const platform::Failure& failure) {
@@ -23,6 +25,22 @@ std::string WithFullStop(std::string text) {
     text.push_back('.');
   }
   return text;
+}
+
+std::string FailureText(std::exception_ptr failure) {
+  std::string message;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::bad_alloc&) {
+    message = "Out of memory";
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown error";
+  }
+  return WithFullStop(std::move(message));
 }
 
 }  // namespace ravelin

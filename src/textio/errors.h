@@ -1,6 +1,7 @@
 // The errors that end a command, each carrying the text the user is shown.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,10 @@ std::string InOutErrorText(const platform::Failure& failure);
 // The text as a failure is reported: one "." appended when the text is not empty and its last
 // byte, unsigned, lies above the full stop (letters, digits, "/", ":", "?", ">", bytes 128-255).
 std::string WithFullStop(std::string text);
+
+// The text a failure is reported with: the message of the error (any exception), with the
+// full-stop rule applied.
+std::string FailureText(std::exception_ptr failure);
 
 // A failed file operation, with the path of the file it failed on as the run built it (folder
 // text and name; empty when the failure concerns no one file).

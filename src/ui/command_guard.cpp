@@ -1,27 +1,10 @@
 #include "ui/command_guard.h"
 
-#include <new>
 #include <utility>
 
 #include "textio/errors.h"
 
 namespace ravelin::ui {
-
-std::string FailureText(std::exception_ptr failure) {
-  std::string message;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const Exception& e) {
-    message = e.Message();
-  } catch (const std::bad_alloc&) {
-    message = "Out of memory";
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown error";
-  }
-  return WithFullStop(std::move(message));
-}
 
 CommandGuard::CommandGuard(std::function<void(const std::string&)> report,
                            std::function<void()> quit)

@@ -6,10 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace ravelin::ui {
+#include "textio/errors.h"
 
-// The text the failure report shows for an error: its message with the full-stop rule.
-std::string FailureText(std::exception_ptr failure);
+namespace ravelin::ui {
 
 class CommandGuard {
  public:

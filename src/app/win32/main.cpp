@@ -14,7 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
     ravelin::ui::win32::RunMessageLoop(form1);
   } catch (...) {
     // Only a window that cannot be made at all ends up here.
-    MessageBoxA(nullptr, ravelin::ui::FailureText(std::current_exception()).c_str(),
+    MessageBoxA(nullptr, ravelin::FailureText(std::current_exception()).c_str(),
                 ravelin::ui::kApplicationTitle, MB_OK | MB_ICONERROR);
   }
   return 0;
