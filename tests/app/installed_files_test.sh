@@ -4,19 +4,8 @@
 # and the licence, with desktop-file-validate, appstreamcli and mandoc.
 set -u
 : "${CMAKE:?}" "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${APP_ID:?}" "${VERSION:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+# shellcheck source=../support/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # check_tool NAME COMMAND...: the command exits 0; what it printed is shown when it does not.
 check_tool() {
@@ -77,5 +66,4 @@ check "scalable icon" "$(cat "$SOURCE_DIR/src/app/ravelin.svg")" \
 
 check "licence" "$(cat "$SOURCE_DIR/LICENSE")" "$(cat "$prefix/share/doc/ravelin/LICENSE")"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+finish

@@ -5,19 +5,8 @@ set -u
 ravelin=${RAVELIN:?set RAVELIN to the ravelin binary}
 convert=${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}
 version=${RAVELIN_VERSION:?set RAVELIN_VERSION to the project version}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+# shellcheck source=../support/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # No display and no Qt platform: the answer must come before Qt starts.
 run() {  # run ARGS...: sets status, and $work/out and $work/err
@@ -58,5 +47,4 @@ for signal in TERM INT HUP; do
 done
 set +m
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+finish

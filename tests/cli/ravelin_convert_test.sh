@@ -3,19 +3,8 @@
 set -u
 bin=$(realpath "${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}")
 export LC_ALL=C.UTF-8  # names are shown in UTF-8, whatever the caller's locale
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+# shellcheck source=../support/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # expect NAME STATUS STDOUT STDERR ARGS...: runs the command and checks what a script sees.
 # STDOUT and STDERR are compared without their final line ends.
@@ -203,5 +192,4 @@ rm -f "$work/stopped"/*
 check "file size limit" "1 a.txt" "$? $(ls -A "$work/stopped")"
 check "file size limit text" yes "$(grep -q 'b.txt: I/O error 27\.$' "$work/err" && echo yes)"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+finish
