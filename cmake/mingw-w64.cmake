@@ -20,5 +20,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(RAVELIN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(RAVELIN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${RAVELIN_WINE})
+  # Through a wrapper that tries again when Wine itself fails to start a program.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${RAVELIN_WINE})
 endif()

@@ -43,6 +43,9 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wineserver" -w
 # Debian's Wine finds its own fonts only in the prefix's font folder.
 cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# One wineserver for the whole run: left to itself it ends a few seconds after its last program,
+# and a program starting just then can find it gone.
+"$wineserver" -p
 ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
 
 # One small executable each, importing nothing but the system's own libraries.
@@ -96,12 +99,13 @@ same_bytes() {  # same_bytes FOLDER: what a Windows program wrote there is what 
   return 1
 }
 mkdir -p "$work/window"
-(cd "$work" && "$wine" "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" "Z:$work/windows" \
+wine_run() { "$RAVELIN_ROOT/cmake/wine-run.sh" "$wine" "$@"; }
+(cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" "Z:$work/windows" \
   2>"$work/windows.err") || cat "$work/windows.err" >&2
 check "ravelin-convert.exe under Wine writes the bytes of the Linux build" same_bytes "$work/windows"
 # The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
 window_code=0
-(cd "$work" && "$wine" "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
+(cd "$work" && wine_run "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
   "$(cd "$RAVELIN_ROOT/build-win/src" && pwd | sed 's|^|Z:|')/ravelin.exe" "Z:$src" "Z:$work/window" \
   >"$work/window.out" 2>&1) || window_code=$?
 [ "$window_code" -eq 0 ] || cat "$work/window.out" >&2
