@@ -17,11 +17,6 @@ namespace {
 // Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
 constexpr std::size_t kBatchSize = 64;
 
-// An output that replaces a file must reach the disk before it takes the old one's place.
-bool NeedsFlush(const platform::Replacement& r) {
-  return r.replacing && !platform::Unchanged(r);
-}
-
 void StopIfAsked() {
   if (int signal = platform::StopSignal()) {
     throw EStopRequested(signal);
@@ -103,16 +98,16 @@ void Run::RefuseOwnFiles(const TLogFile& output) {
 }
 
 void Run::ConvertFile(int number) {
+  const std::string name = controls_.FileAt(number);
   const std::string source_folder = controls_.SourceFolder();
-  TLogFile source(source_folder + RefuseSeparators(controls_.FileAt(number), source_folder),
-                  buffers_);
+  TLogFile source(source_folder + RefuseSeparators(name, source_folder), buffers_);
   source.OpenToRead();
   const std::uint64_t size = source.SizeWhenOpened();
   controls_.FileProgress(number, 0, size);
 
-  const std::string destination = controls_.DestinationFolder();
-  TLogFile output(destination + OutputName(RefuseSeparators(controls_.FileAt(number), destination)),
-                  buffers_);
+  // The output is begun once the history is open, so that a history's failures come first. Its
+  // name holds no backslash: the history's path was refused for one.
+  TLogFile output(controls_.DestinationFolder() + OutputName(name), buffers_);
   output.OpenToWrite();
   RefuseOwnFiles(output);
 
@@ -135,7 +130,7 @@ void Run::ConvertFile(int number) {
   } else if (auto identity = platform::IdentityOfOutput(finished)) {
     written_.push_back(*identity);
   }
-  if (NeedsFlush(finished)) {
+  if (platform::NeedsFlush(finished)) {
     platform::StartWriteback(finished);
   }
   pending_.push_back(std::move(finished));
@@ -144,7 +139,8 @@ void Run::ConvertFile(int number) {
 
 void Run::CommitWhenDue() {
   // A new file needs no flush: with nothing waiting before it, it goes in place at once.
-  if ((pending_.size() == 1 && !NeedsFlush(pending_.back())) || pending_.size() >= kBatchSize) {
+  if ((pending_.size() == 1 && !platform::NeedsFlush(pending_.back())) ||
+      pending_.size() >= kBatchSize) {
     CommitPending();
   }
 }

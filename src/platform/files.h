@@ -76,6 +76,12 @@ Outcome WriteReplacement(Replacement& r, const char* data, std::size_t size);
 // left as it is; Commit only drops what was written.
 bool Unchanged(const Replacement& r);
 
+// Whether the new file must reach the disk before it takes its name: it replaces a file, with
+// other bytes.
+inline bool NeedsFlush(const Replacement& r) {
+  return r.replacing && !Unchanged(r);
+}
+
 // Starts writing the new file's bytes to disk, so that a flush of many files later finds most
 // of the work done. A hint: it never fails.
 void StartWriteback(Replacement& r);
@@ -85,10 +91,10 @@ void StartWriteback(Replacement& r);
 std::optional<FileIdentity> IdentityOfOutput(const Replacement& r);
 
 // Makes the written files take their final names in order. Each that replaces a file reaches
-// the disk first, all in one flush, so that a crash leaves either the old file or the new one
-// whole. On a failure `committed` is the number put in place before it; the one that failed
-// is dropped, its old file untouched, and those after it are left as they were, for the caller
-// to commit or drop.
+// the disk first, in one flush per file system, so that a crash leaves either the old file or
+// the new one whole. On a failure `committed` is the number put in place before it; the one that
+// failed is dropped, its old file untouched, and those after it are left as they were, for the
+// caller to commit or drop.
 Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed);
 
 // The same for one file.

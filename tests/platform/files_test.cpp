@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "platform/posix/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -132,6 +135,48 @@ TEST(Replacement, CommitsABatchInOrder) {
     EXPECT_EQ(test::ReadBytes(dir / name), "new");
   }
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// The devices that flushes to disk were asked of, in order.
+std::vector<dev_t> flushed_devices;
+void NoteDevice(int fd) {
+  struct stat st {};
+  fstat(fd, &st);
+  flushed_devices.push_back(st.st_dev);
+}
+
+// A batch can hold files of two file systems (the destination field changed during a run): each
+// must reach its disk before any of them replaces an old file.
+TEST(Replacement, FlushesEveryFileSystemOfABatch) {
+  test::TempDir here;
+  struct stat shm {};
+  struct stat tmp {};
+  if (stat("/dev/shm", &shm) != 0 || stat(here.Path().c_str(), &tmp) != 0 ||
+      shm.st_dev == tmp.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  test::TempDir there("/dev/shm");
+  const std::string paths[] = {here / "a.txt", there / "b.txt", here / "c.txt", there / "d.txt"};
+  std::vector<Replacement> batch(4);
+  for (int i = 0; i < 4; ++i) {
+    test::WriteBytes(paths[i], "old");
+    ASSERT_FALSE(BeginReplacement(paths[i], batch[i]));
+    ASSERT_FALSE(WriteReplacement(batch[i], "new", 3));
+  }
+  const SystemCalls saved = Calls();
+  flushed_devices.clear();
+  Calls().fsync = [](int fd) { return NoteDevice(fd), ::fsync(fd); };
+  Calls().syncfs = [](int fd) { return NoteDevice(fd), ::syncfs(fd); };
+  std::size_t committed = 0;
+  const Outcome failure = CommitReplacements(batch, committed);
+  Calls() = saved;
+  ASSERT_FALSE(failure);
+  std::sort(flushed_devices.begin(), flushed_devices.end());
+  EXPECT_EQ(flushed_devices, (std::vector<dev_t>{std::min(tmp.st_dev, shm.st_dev),
+                                                 std::max(tmp.st_dev, shm.st_dev)}));
+  for (const std::string& path : paths) {
+    EXPECT_EQ(test::ReadBytes(path), "new");
+  }
 }
 
 }  // namespace

@@ -14,12 +14,13 @@ namespace fs = std::filesystem;
 
 namespace ravelin::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& parent) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() / ("ravelin-test-" + std::to_string(stamp) +
-                                                      "-" + std::to_string(counter.fetch_add(1)));
+    fs::path candidate =
+        (parent.empty() ? fs::temp_directory_path() : fs::path(parent)) /
+        ("ravelin-test-" + std::to_string(stamp) + "-" + std::to_string(counter.fetch_add(1)));
     std::error_code error;
     if (fs::create_directory(candidate, error)) {
       path_ = candidate.string();

@@ -9,7 +9,8 @@ namespace ravelin::test {
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
  public:
-  TempDir();
+  // In the system's temporary folder, or in `parent` when given.
+  explicit TempDir(const std::string& parent = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

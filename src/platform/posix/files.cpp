@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/posix/system_calls.h"
 
@@ -32,6 +33,10 @@ Outcome Prepare(std::string_view path, std::string& native) {
     return Failure{FailureKind::kOther, ENAMETOOLONG};
   }
   return std::nullopt;
+}
+
+FileIdentity IdentityFrom(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void CloseQuietly(FileHandle& fd) {
@@ -231,20 +236,16 @@ Outcome PutInPlace(Replacement& r) {
       return linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
     };
     // A new name is made in one step; replacing needs a name to rename from.
-    bool at_final_name = false;
-    if (!r.replacing) {
+    const bool at_final_name = !r.replacing;
+    if (at_final_name) {
       if (link_as(r.final_name.c_str()) != 0) {
         // A file of that name came while this one was written (another output of the run,
         // maybe, on a folder that ignores case): it is not replaced.
         return errno == EEXIST ? Failure{FailureKind::kAccessDenied, EEXIST}
                                : FailureFromErrno(errno);
       }
-      at_final_name = true;
-    }
-    if (!at_final_name) {
-      if (auto failure = WithFreeTempName(r.temp_name, link_as)) {
-        return failure;
-      }
+    } else if (auto failure = WithFreeTempName(r.temp_name, link_as)) {
+      return failure;
     }
     r.unnamed = false;
     if (auto failure = CloseWritten(r)) {
@@ -274,7 +275,7 @@ std::optional<FileIdentity> IdentityOf(std::string_view path) {
   if (Prepare(path, native) || fstatat(AT_FDCWD, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return IdentityFrom(st);
 }
 
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
@@ -355,8 +356,7 @@ Outcome BeginReplacement(std::string_view path, Replacement& out) {
   struct stat st {};
   if (fstatat(folder, final_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     r.replacing = true;
-    r.existing =
-        FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    r.existing = IdentityFrom(st);
     if (S_ISDIR(st.st_mode)) {
       AbortReplacement(r);
       return Failure{FailureKind::kAccessDenied, EISDIR};
@@ -420,8 +420,7 @@ Outcome WriteReplacement(Replacement& r, const char* data, std::size_t size) {
 std::optional<FileIdentity> IdentityOfOutput(const Replacement& r) {
   struct stat st {};
   if (r.file != kNoFile && fstat(static_cast<int>(r.file), &st) == 0) {
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino)};
+    return IdentityFrom(st);
   }
   return Unchanged(r) ? r.existing : std::nullopt;
 }
@@ -448,17 +447,28 @@ Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed)
     }
   }
   // New bytes that replace old ones reach the disk before the old ones are let go: one flush
-  // of the file system for the whole batch, whose files' writeback was started as each was
-  // finished (or a flush of the one file). When it fails, the new files before the first one
-  // that needed it still go in place, and the failure is that one's.
-  auto needs_flush = [](const Replacement& r) { return r.replacing && r.file != kNoFile; };
-  const auto first = std::find_if(batch.begin(), batch.begin() + end, needs_flush);
-  const auto count = std::count_if(batch.begin(), batch.begin() + end, needs_flush);
-  if (count > 0) {
-    const int fd = static_cast<int>(first->file);
+  // of each file system for the whole batch (a batch spans several only when the destination
+  // changed during the run), or of the one file where a file system has only one; writeback was
+  // started as each was finished. When a flush fails, the new files before the first one it was
+  // for still go in place, and the failure is that one's.
+  std::vector<std::uint64_t> flushed;  // devices
+  for (std::size_t i = 0; i < end; ++i) {
+    if (!NeedsFlush(batch[i])) {
+      continue;
+    }
+    const std::uint64_t device = batch[i].existing->device;
+    if (std::find(flushed.begin(), flushed.end(), device) != flushed.end()) {
+      continue;
+    }
+    flushed.push_back(device);
+    const auto count = std::count_if(batch.begin() + i, batch.begin() + end, [&](const auto& r) {
+      return NeedsFlush(r) && r.existing->device == device;
+    });
+    const int fd = static_cast<int>(batch[i].file);
     if ((count == 1 ? Calls().fsync(fd) : Calls().syncfs(fd)) != 0) {
       failure = FailureFromErrno(errno);
-      end = static_cast<std::size_t>(first - batch.begin());
+      end = i;
+      break;
     }
   }
   for (std::size_t i = 0; i < end; ++i) {
