@@ -1,4 +1,5 @@
-// The program's name on the desktop, its version and its licence, as both programs show them.
+// The program's name on the desktop, its version and its licence, as the window program and
+// ravelin-convert show them.
 #pragma once
 
 namespace ravelin::app {

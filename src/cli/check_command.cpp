@@ -15,9 +15,6 @@
 namespace ravelin::cli {
 namespace {
 
-// The lines the conversion drops before its first; the line after them is never a header.
-constexpr long kLeadingLines = 5;
-
 // Prints "PATH:LINE: header "…" becomes "…"" for each header line of the history out of shape;
 // returns how many there were.
 long CheckHistory(const std::string& path, const std::string& shown_path) {
@@ -25,9 +22,9 @@ long CheckHistory(const std::string& path, const std::string& shown_path) {
   history.OpenToRead();
   long found = 0;
   long number = 0;
-  bool after_marker = false;
-  while (!history.AtEnd()) {
-    const std::string line = history.ReadNextLine();
+  bool after_marker = false;  // the line after the dropped ones is never a header
+  std::string_view line;
+  while (history.NextLine(line)) {
     ++number;
     if (number <= kLeadingLines) {
       continue;

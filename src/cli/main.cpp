@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "platform/stop_signals.h"
@@ -48,11 +49,6 @@ const char kHelp[] =
     "cannot be read, a file could not be converted or read, or --check found a header\n"
     "line out of shape; 2 on a usage error.\n";
 
-const char kVersion[] =
-    "ravelin-convert 1.0.0.0\n"
-    "Copyright (c) 2026 the Ravelin developers\n"
-    "MIT License\n";
-
 int UsageError(const std::string& message) {
   PrintError({}, message);
   std::fputs(kUsage, stderr);
@@ -89,7 +85,8 @@ int Main(const std::vector<std::string>& args) {
     } else if (arg == "--help" || arg == "-h") {
       return Print(std::string(kUsage) + "\n" + kHelp);
     } else if (arg == "--version") {
-      return Print(kVersion);
+      return Print(std::string("ravelin-convert ") + app::kVersion + "\n" + app::kCopyright + "\n" +
+                   app::kLicence + "\n");
     } else if (arg == "--list" || arg == "--check") {
       if (!set_mode(arg == "--list" ? Mode::kList : Mode::kCheck)) {
         return UsageError("--list and --check cannot be combined");

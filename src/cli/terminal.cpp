@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <string>
+
+#include "platform/text_encoding.h"
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -85,10 +87,7 @@ void WriteText(std::FILE* stream, std::string_view text) {
   auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) && !text.empty()) {
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    const std::wstring wide = platform::WideText(text, CP_ACP);
     std::fflush(stream);  // anything written through the stream before comes first
     DWORD written = 0;
     WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

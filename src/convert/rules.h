@@ -54,6 +54,9 @@ inline bool IsDiChatMarker(std::string_view line) {
 // marker constant or `scratch`.
 std::string_view ConvertLine(std::string_view line, bool after_marker, std::string& scratch);
 
+// The lines at the start of a history that the conversion drops.
+inline constexpr int kLeadingLines = 5;
+
 // Converts the lines of one history as they are read, one at a time: the five leading lines are
 // dropped, every later line is converted and handed to the writer before the next one is taken.
 // The writer is any object with WriteNextLine(std::string_view), which raises when a write
@@ -72,7 +75,7 @@ class LineConverter {
   }
 
  private:
-  int leading_ = 5;
+  int leading_ = kLeadingLines;
   bool after_marker_ = false;
   std::string scratch_;  // the rewritten header line, reused
 };

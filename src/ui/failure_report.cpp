@@ -4,24 +4,20 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "ui/command_guard.h"
+#include "textio/errors.h"
 
 namespace ravelin::ui {
 
-QString FailureReportText(std::exception_ptr failure) {
-  return QString::fromLocal8Bit(FailureText(failure));
-}
-
 void ShowFailureReport(std::exception_ptr failure) {
-  ShowFailureReport(FailureReportText(failure));
+  ShowFailureReport(FailureText(failure));
 }
 
-void ShowFailureReport(const QString& text) {
+void ShowFailureReport(const std::string& text) {
   // Once the box is dismissed the window that was active is active again, focus where it was.
   QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text,
-                  QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                  QString::fromLocal8Bit(text), QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -1,7 +1,6 @@
 // The failure report: every error that ends a command is shown to the user in a message box.
 #pragma once
 
-#include <QString>
 #include <exception>
 #include <string>
 
@@ -9,12 +8,10 @@
 
 namespace ravelin::ui {
 
-// The text the report shows for an exception: its message with the full-stop rule applied.
-QString FailureReportText(std::exception_ptr failure);
-
-// Shows `text` in a modal critical message box with one OK button, over the active window,
-// and returns when the user has dismissed it.
-void ShowFailureReport(const QString& text);
+// Shows `text` (bytes in the locale's encoding) in a modal critical message box with one OK
+// button, over the active window, and returns when the user has dismissed it.
+void ShowFailureReport(const std::string& text);
+// The same for an exception: its message with the full-stop rule applied.
 void ShowFailureReport(std::exception_ptr failure);
 
 }  // namespace ravelin::ui

@@ -69,7 +69,7 @@ QFont DesignFont() {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      guard_([](const std::string& text) { ShowFailureReport(QString::fromLocal8Bit(text)); },
+      guard_([](const std::string& text) { ShowFailureReport(text); },
              [] { QCoreApplication::quit(); }) {
   setWindowTitle(FromUtf8(kMainWindow.caption));
   setWindowIcon(ApplicationIcon());

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text_encoding.h"
+
 namespace ravelin::platform {
 namespace {
 
@@ -36,14 +38,7 @@ Outcome Prepare(std::string_view path, std::string& native) {
 // hand it to the ...W functions; converted the same way here, a path means to a ...W function
 // what it means to the ...A function.
 std::wstring Widen(std::string_view path) {
-  const UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-  const int size = static_cast<int>(path.size());
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');  // never more than a unit a byte
-  if (size > 0) {
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(code_page, 0, path.data(), size, wide.data(), size)));
-  }
-  return wide;
+  return WideText(path, AreFileApisANSI() ? CP_ACP : CP_OEMCP);
 }
 
 // Replacement holds its names as bytes; the temporary file's path is UTF-16, kept there as its
@@ -216,6 +211,16 @@ Outcome WriteAll(FileHandle file, const char* data, std::size_t size) {
   return std::nullopt;
 }
 
+// The volume and file number of an open file or folder.
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(std::string_view path) {
@@ -230,14 +235,9 @@ std::optional<FileIdentity> IdentityOf(std::string_view path) {
   if (handle == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(handle, &info);
+  auto identity = IdentityOfHandle(handle);
   CloseHandle(handle);
-  if (!known) {
-    return std::nullopt;
-  }
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return identity;
 }
 
 Outcome WriteReplacement(Replacement& r, const char* data, std::size_t size) {
@@ -256,12 +256,7 @@ bool Unchanged(const Replacement& /*r*/) {
 void StartWriteback(Replacement& /*r*/) {}
 
 std::optional<FileIdentity> IdentityOfOutput(const Replacement& r) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (r.file == kNoFile || !GetFileInformationByHandle(Handle(r.file), &info)) {
-    return std::nullopt;
-  }
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return r.file == kNoFile ? std::nullopt : IdentityOfHandle(Handle(r.file));
 }
 
 Outcome CommitReplacements(std::span<Replacement> batch, std::size_t& committed) {

@@ -9,4 +9,15 @@ bool SystemTextIsUtf8() {
   return GetACP() == CP_UTF8;
 }
 
+std::wstring WideText(std::string_view bytes, unsigned code_page) {
+  if (bytes.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, 0, bytes.data(), size, wide.data(), length);
+  return wide;
+}
+
 }  // namespace ravelin::platform

@@ -9,6 +9,7 @@
 
 #include "convert/conversion_run.h"
 #include "convert/file_list.h"
+#include "platform/text_encoding.h"
 
 namespace ravelin::ui::win32 {
 namespace {
@@ -20,20 +21,8 @@ constexpr int kStatusBarId = 99;
 // often enough to stay responsive, seldom enough that looking at the queue costs nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(15);
 
-std::wstring Widen(std::string_view text, UINT code_page) {
-  if (text.empty()) {
-    return {};
-  }
-  const int length =
-      MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                      length);
-  return wide;
-}
-
 std::wstring FromUtf8(std::string_view text) {
-  return Widen(text, CP_UTF8);
+  return platform::WideText(text, CP_UTF8);
 }
 
 std::wstring WindowText(HWND window) {
@@ -542,8 +531,8 @@ void TForm1::Press(HWND button) {
 
 void TForm1::ShowFailureReport(const std::string& text) {
   // Modal over the window, which is disabled meanwhile; the focus returns where it was.
-  MessageBoxW(handle_, Widen(text, CP_ACP).c_str(), FromUtf8(kApplicationTitle).c_str(),
-              MB_OK | MB_ICONERROR | MB_APPLMODAL);
+  MessageBoxW(handle_, platform::WideText(text, CP_ACP).c_str(),
+              FromUtf8(kApplicationTitle).c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
 }
 
 void TForm1::Button2Click(HWND /*sender*/) {
