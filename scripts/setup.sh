@@ -7,7 +7,6 @@ RAVELIN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev
   desktop-file-utils appstream mandoc
   fonts-dejavu-core
-  mandoc
 )
 
 ravelin_install_missing() {
