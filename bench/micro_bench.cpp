@@ -8,6 +8,7 @@
 
 #include "convert/rules.h"
 #include "textio/log_file.h"
+#include "textio/log_reader.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ void BM_ReadLines(benchmark::State& state) {
   const std::string path = MemoryFile(text);
   ravelin::TextBuffers buffers;
   for (auto _ : state) {
-    ravelin::TLogFile file(path, buffers);
-    file.OpenToRead();
+    ravelin::LogReader file(buffers);
+    file.Open(path);
     std::string_view line;
     while (file.NextLine(line)) {
       benchmark::DoNotOptimize(line.data());
     }
-    file.CloseLog();
+    file.Close();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -75,14 +76,14 @@ void BM_ReadAndConvert(benchmark::State& state) {
   ravelin::TextBuffers buffers;
   Nowhere nowhere;
   for (auto _ : state) {
-    ravelin::TLogFile file(path, buffers);
-    file.OpenToRead();
+    ravelin::LogReader file(buffers);
+    file.Open(path);
     ravelin::LineConverter converter;
     std::string_view line;
     while (file.NextLine(line)) {
       converter.Take(line, nowhere);
     }
-    file.CloseLog();
+    file.Close();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -6,11 +6,10 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/terminal.h"
-#include "cli/terminal_controls.h"
-#include "convert/conversion_run.h"
+#include "common/errors.h"
+#include "convert/engine.h"
 #include "convert/rules.h"
-#include "textio/errors.h"
-#include "textio/log_file.h"
+#include "textio/log_reader.h"
 
 namespace ravelin::cli {
 namespace {
@@ -18,8 +17,8 @@ namespace {
 // Prints "PATH:LINE: header "…" becomes "…"" for each header line of the history out of shape;
 // returns how many there were.
 long CheckHistory(const std::string& path, const std::string& shown_path) {
-  TLogFile history(path);
-  history.OpenToRead();
+  LogReader history;
+  history.Open(path);
   long found = 0;
   long number = 0;
   bool after_marker = false;  // the line after the dropped ones is never a header
@@ -38,7 +37,7 @@ long CheckHistory(const std::string& path, const std::string& shown_path) {
     }
     after_marker = IsDiChatMarker(line);
   }
-  history.CloseLog();
+  history.Close();
   return found;
 }
 
@@ -48,19 +47,15 @@ int CheckCommand(const Invocation& invocation) {
   if (!SourceCanBeSearched(invocation.source)) {
     return kExitFailure;
   }
-  TerminalControls controls({invocation.source, {}, false}, nullptr);
-  Listing(controls);
+  const std::string folder = FolderForNames(invocation.source);
+  const std::vector<std::string> names = ListHistories(folder);
   long out_of_shape = 0;
-  int read = 0;
-  for (int i = 0; i < controls.FileCount(); ++i) {
-    const std::string name = controls.FileAt(i);
+  std::size_t read = 0;
+  for (const std::string& name : names) {
     const std::string shown_path = ShownPath(invocation.source, name);
     try {
-      out_of_shape += CheckHistory(
-          controls.SourceFolder() + RefuseSeparators(name, controls.SourceFolder()), shown_path);
+      out_of_shape += CheckHistory(PathInFolder(folder, name), shown_path);
       ++read;
-    } catch (const EStopRequested&) {
-      throw;
     } catch (const std::exception&) {
       // Nothing is written, so nothing is at stake: the other histories are still checked.
       PrintError(shown_path, CurrentFailureText());
@@ -69,13 +64,13 @@ int CheckCommand(const Invocation& invocation) {
   if (!FlushStandardOutput()) {
     return kExitFailure;
   }
-  if (controls.FileCount() == 0) {
+  if (names.empty()) {
     NoteNoneFound(invocation.source);
   }
-  PrintLine(Summary("Checked", read, controls.FileCount(),
+  PrintLine(Summary("Checked", static_cast<int>(read), static_cast<int>(names.size()),
                     std::to_string(out_of_shape) + " header " +
                         (out_of_shape == 1 ? "line" : "lines") + " out of shape"));
-  return out_of_shape == 0 && read == controls.FileCount() ? kExitSuccess : kExitFailure;
+  return out_of_shape == 0 && read == names.size() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace ravelin::cli

@@ -3,10 +3,10 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/run_report.h"
 #include "cli/terminal.h"
-#include "cli/terminal_controls.h"
-#include "convert/conversion_run.h"
-#include "textio/errors.h"
+#include "common/errors.h"
+#include "convert/engine.h"
 
 namespace ravelin::cli {
 
@@ -14,34 +14,36 @@ int ConvertCommand(const Invocation& invocation) {
   if (!SourceCanBeSearched(invocation.source)) {
     return kExitFailure;
   }
+  const std::string source_folder = FolderForNames(invocation.source);
+  FolderRunList list(source_folder, FolderForNames(invocation.destination),
+                     ListHistories(source_folder));
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
-  TerminalControls controls({invocation.source, invocation.destination, invocation.keep_going},
-                            terminal.get(), Shown());
+  RunReport report({invocation.source, invocation.destination, list}, invocation.keep_going,
+                   terminal.get(), Shown());
   int status = kExitSuccess;
+  report.Begin();
   try {
-    ConversionRun(controls);
-  } catch (const EStopRequested&) {
-    controls.EndProgress();
+    RunConversion(list, report);
+  } catch (const StopRequested&) {
+    report.EndProgress();
     throw;  // not a failure: main ends as the signal asks
-  } catch (const Exception& failure) {
-    controls.EndProgress();
-    PrintError(controls.ShownPathOf(failure), CurrentFailureText());
-    status = kExitFailure;
+  } catch (const Exception&) {
+    status = kExitFailure;  // reported as it happened
   } catch (const std::exception&) {
-    controls.EndProgress();
+    report.EndProgress();
     PrintError({}, CurrentFailureText());
     status = kExitFailure;
   }
-  controls.EndProgress();
-  if (controls.FoundCount() == 0 && status == kExitSuccess) {
+  report.EndProgress();
+  if (report.FoundCount() == 0 && status == kExitSuccess) {
     NoteNoneFound(invocation.source);
   }
   std::string failed;
-  if (controls.FailedCount() > 0) {
-    failed = std::to_string(controls.FailedCount()) + " failed";
+  if (report.FailedCount() > 0) {
+    failed = std::to_string(report.FailedCount()) + " failed";
     status = kExitFailure;
   }
-  PrintLine(Summary("Converted", controls.ConvertedCount(), controls.FoundCount(), failed));
+  PrintLine(Summary("Converted", report.ConvertedCount(), report.FoundCount(), failed));
   return status;
 }
 

@@ -4,8 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "cli/terminal_controls.h"
-#include "convert/conversion_run.h"
+#include "convert/engine.h"
 
 namespace ravelin::cli {
 
@@ -13,19 +12,18 @@ int ListCommand(const Invocation& invocation) {
   if (!SourceCanBeSearched(invocation.source)) {
     return kExitFailure;
   }
-  TerminalControls controls({invocation.source, {}, false}, nullptr);
-  Listing(controls);
+  const std::vector<std::string> names = ListHistories(FolderForNames(invocation.source));
   // The bytes as they are, so that a script can open the files by them; a name may hold a
   // line end, which only NUL-ended names survive.
   const char end = invocation.null_ends_names ? '\0' : '\n';
-  for (int i = 0; i < controls.FileCount(); ++i) {
-    std::string name = controls.FileAt(i) + end;
+  for (const std::string& name : names) {
     std::fwrite(name.data(), 1, name.size(), stdout);
+    std::fputc(end, stdout);
   }
   if (!FlushStandardOutput()) {
     return kExitFailure;
   }
-  if (controls.FileCount() == 0) {
+  if (names.empty()) {
     NoteNoneFound(invocation.source);
   }
   return kExitSuccess;

@@ -4,6 +4,7 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "common/errors.h"
 #include "platform/stop_signals.h"
-#include "textio/errors.h"
 
 namespace ravelin::cli {
 namespace {
@@ -61,22 +62,30 @@ int Print(const std::string& text) {
   return FlushStandardOutput() ? kExitSuccess : kExitFailure;
 }
 
-enum class Mode { kConvert, kList, kCheck };
+const Mode* ModeOfFlag(std::string_view flag) {
+  for (const Mode& mode : kModes) {
+    if (mode.flag == flag) {
+      return &mode;
+    }
+  }
+  return nullptr;
+}
+
+const Switch* SwitchNamed(std::string_view arg) {
+  for (const Switch& option : kSwitches) {
+    if (option.name == arg) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
 
 int Main(const std::vector<std::string>& args) {
   std::vector<std::string> operands;
   Invocation invocation;
-  Mode mode = Mode::kConvert;
-  bool mode_given = false;
+  const Mode* mode = nullptr;  // the conversion unless a flag chooses another
+  std::vector<const Switch*> given;
   bool options_over = false;
-  auto set_mode = [&](Mode chosen) {
-    if (mode_given && mode != chosen) {
-      return false;
-    }
-    mode = chosen;
-    mode_given = true;
-    return true;
-  };
   for (const std::string& arg : args) {
     if (options_over || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
@@ -87,49 +96,56 @@ int Main(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       return Print(std::string("ravelin-convert ") + app::kVersion + "\n" + app::kCopyright + "\n" +
                    app::kLicence + "\n");
-    } else if (arg == "--list" || arg == "--check") {
-      if (!set_mode(arg == "--list" ? Mode::kList : Mode::kCheck)) {
-        return UsageError("--list and --check cannot be combined");
+    } else if (const Mode* chosen = arg.size() > 2 ? ModeOfFlag(arg) : nullptr) {
+      if (mode != nullptr && mode != chosen) {
+        return UsageError(std::string(mode->flag) + " and " + arg + " cannot be combined");
       }
-    } else if (arg == "--keep-going") {
-      invocation.keep_going = true;
-    } else if (arg == "--null") {
-      invocation.null_ends_names = true;
-    } else if (arg[1] != '-' && arg.find_first_not_of("k0", 1) == std::string::npos) {
-      // Short options, alone or together ("-k", "-0").
-      invocation.keep_going |= arg.find('k') != std::string::npos;
-      invocation.null_ends_names |= arg.find('0') != std::string::npos;
+      mode = chosen;
+    } else if (const Switch* option = SwitchNamed(arg)) {
+      given.push_back(option);
+    } else if (arg[1] != '-') {
+      // Short switches, alone or together ("-k", "-0").
+      for (char letter : std::string_view(arg).substr(1)) {
+        const Switch* found = nullptr;
+        for (const Switch& option : kSwitches) {
+          found = option.letter == letter ? &option : found;
+        }
+        if (found == nullptr) {
+          return UsageError("unknown option " + ShownName(arg));
+        }
+        given.push_back(found);
+      }
     } else {
       return UsageError("unknown option " + ShownName(arg));
     }
   }
-  if (invocation.keep_going && mode != Mode::kConvert) {
-    return UsageError("--keep-going goes with a conversion only");
+  if (mode == nullptr) {
+    mode = ModeOfFlag("");
   }
-  if (invocation.null_ends_names && mode != Mode::kList) {
-    return UsageError("--null goes with --list only");
+  for (const Switch& option : kSwitches) {
+    if (std::find(given.begin(), given.end(), &option) == given.end()) {
+      continue;
+    }
+    if (option.mode != mode->flag) {
+      return UsageError(std::string(option.misused));
+    }
+    invocation.*(option.field) = true;
   }
-  const std::size_t wanted = mode == Mode::kConvert ? 2 : 1;
-  if (operands.size() != wanted) {
-    return UsageError(mode == Mode::kConvert ? "expected a source and a destination folder"
-                      : mode == Mode::kList  ? "--list takes one folder"
-                                             : "--check takes one folder");
+  if (operands.size() != mode->operands) {
+    return UsageError(std::string(mode->wrong_operands));
   }
   // An unset shell variable must not turn into the root folder or the current one.
   if (operands[0].empty()) {
     return UsageError("the SOURCE argument is empty");
   }
-  if (wanted == 2 && operands[1].empty()) {
-    return UsageError("the DESTINATION argument is empty");
-  }
   invocation.source = operands[0];
-  if (wanted == 2) {
+  if (mode->operands == 2) {
+    if (operands[1].empty()) {
+      return UsageError("the DESTINATION argument is empty");
+    }
     invocation.destination = operands[1];
   }
-  const Command command = mode == Mode::kConvert ? ConvertCommand
-                          : mode == Mode::kList  ? ListCommand
-                                                 : CheckCommand;
-  return command(invocation);
+  return mode->run(invocation);
 }
 
 }  // namespace
@@ -145,9 +161,9 @@ int main(int argc, char** argv) {
   ravelin::platform::InstallStopHandlers();
   try {
     return ravelin::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const ravelin::EStopRequested& stop) {
+  } catch (const ravelin::StopRequested& stop) {
     std::fflush(stdout);
-    ravelin::platform::EndBySignal(stop.Signal());
+    ravelin::platform::EndBySignal(stop.signal);
   } catch (...) {
     ravelin::cli::PrintError({}, ravelin::cli::CurrentFailureText());
     return ravelin::cli::kExitFailure;

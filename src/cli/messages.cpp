@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "cli/terminal.h"
-#include "textio/errors.h"
+#include "common/errors.h"
 
 namespace ravelin::cli {
 

@@ -3,15 +3,22 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "convert/conversion_run.h"
+#include "convert/engine.h"
 #include "platform/directory_search.h"
 
 namespace ravelin::cli {
 
+std::string FolderForNames(const std::string& given) {
+  if (!given.empty() && (given.back() == '\\' || given.back() == '/')) {
+    return given;
+  }
+  return given + '\\';
+}
+
 bool SourceCanBeSearched(const std::string& source) {
   // The folder the listing searches, found as the listing finds it.
   auto failure =
-      platform::FolderSearchFailure(NormalizeFolder(source) + std::string(kHistoryPattern));
+      platform::FolderSearchFailure(FolderForNames(source) + std::string(kHistoryPattern));
   if (!failure) {
     return true;
   }

@@ -1,225 +1,34 @@
 #include "textio/log_file.h"
 
-#include <algorithm>
-#include <utility>
-
-#include "textio/errors.h"
-#include "textio/line_ends.h"
+#include "common/errors.h"
 
 namespace ravelin {
-namespace {
-
-constexpr char kCr = 13;
-
-// Drops every CR of a complete line in place: the one of a CR LF and every lone one alike.
-std::string_view WithoutCrs(char* line, std::size_t size) {
-  char* out = std::remove(line, line + size, kCr);
-  return std::string_view(line, static_cast<std::size_t>(out - line));
-}
-
-}  // namespace
-
-TLogFile::TLogFile(std::string path) : TLogFile(std::move(path), own_) {}
-
-TLogFile::TLogFile(std::string path, TextBuffers& buffers)
-    : path_(std::move(path)), buffers_(&buffers) {}
-
-TLogFile::~TLogFile() {
-  Release();
-}
-
-void TLogFile::Release() {
-  platform::CloseReading(file_);
-  platform::AbortReplacement(output_);
-  mode_ = Mode::kClosed;
-  pos_ = end_ = scan_ = wpos_ = 0;
-  lone_cr_ = false;
-  ends_.clear();
-  next_end_ = 0;
-}
-
-void TLogFile::Fail(const platform::Failure& failure) {
-  Release();
-  throw EInOutError(failure, path_);
-}
 
 void TLogFile::OpenToRead() {
-  Release();
-  if (auto failure = platform::OpenForReading(path_, file_, size_)) {
-    Fail(*failure);
-  }
-  if (!buffers_->read) {
-    buffers_->read = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
-    buffers_->read_capacity = TextBuffers::kBlockSize;
-  }
-  mode_ = Mode::kReading;
-  input_over_ = false;
-  bytes_read_ = 0;
-}
-
-bool TLogFile::Fill() {
-  if (input_over_) {
-    return false;
-  }
-  char* block = buffers_->read.get();
-  if (pos_ > 0) {  // what is left of a line moves to the front
-    std::memmove(block, block + pos_, end_ - pos_);
-    end_ -= pos_;
-    scan_ -= pos_;
-    pos_ = 0;
-  }
-  if (end_ == buffers_->read_capacity) {  // a line longer than the block: the block grows
-    const std::size_t capacity = buffers_->read_capacity * 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(grown.get(), block, end_);
-    buffers_->read = std::move(grown);
-    buffers_->read_capacity = capacity;
-    block = buffers_->read.get();
-  }
-  // Never past the size when opened: a file that keeps growing still ends.
-  const std::uint64_t left = size_ - std::min(size_, bytes_read_);
-  const std::size_t ask =
-      static_cast<std::size_t>(std::min<std::uint64_t>(buffers_->read_capacity - end_, left));
-  std::size_t got = 0;
-  if (ask > 0) {
-    if (auto failure = platform::ReadSome(file_, block + end_, ask, got)) {
-      Fail(*failure);
-    }
-  }
-  if (got == 0) {
-    input_over_ = true;
-    return false;
-  }
-  end_ += got;
-  bytes_read_ += got;
-  return true;
-}
-
-void TLogFile::ScanFetched() {
-  char* block = buffers_->read.get();
-  std::size_t limit = end_;
-  if (!input_over_ && limit > scan_ && block[limit - 1] == kCr) {
-    --limit;  // whether it is part of a CR LF shows with the next block
-  }
-  const std::size_t from = scan_;
-  const std::size_t stop = ScanLineEnds(block + from, limit - from, lone_cr_,
-                                        [this, from](std::size_t lf, bool lone_cr) {
-                                          ends_.push_back((from + lf) | (lone_cr ? kLoneCr : 0));
-                                        });
-  if (from + stop < limit) {
-    end_ = from + stop;  // nothing from the mark on is input
-    input_over_ = true;
-  }
-  scan_ = from + stop;
-}
-
-bool TLogFile::NextLine(std::string_view& line) {
-  if (mode_ != Mode::kReading) {
-    return false;
-  }
-  for (;;) {
-    char* block = buffers_->read.get();
-    if (next_end_ < ends_.size()) {
-      const std::uint64_t end = ends_[next_end_++];
-      const auto lf = static_cast<std::size_t>(end & ~kLoneCr);
-      std::size_t size = lf - pos_;
-      if (size > 0 && block[lf - 1] == kCr) {
-        --size;  // the CR of its CR LF
-      }
-      line = (end & kLoneCr) != 0 ? WithoutCrs(block + pos_, size)
-                                  : std::string_view(block + pos_, size);
-      pos_ = lf + 1;
-      return true;
-    }
-    ends_.clear();
-    next_end_ = 0;
-    if (Fill()) {
-      ScanFetched();
-      continue;
-    }
-    if (pos_ == end_) {
-      return false;
-    }
-    // The last line, ended by the end of the input; a CR as its last byte is dropped too.
-    line = WithoutCrs(buffers_->read.get() + pos_, end_ - pos_);
-    pos_ = scan_ = end_;
-    return true;
-  }
-}
-
-bool TLogFile::AtEnd() {
-  if (mode_ != Mode::kReading) {
-    return true;
-  }
-  while (pos_ == end_ && next_end_ == ends_.size()) {
-    ends_.clear();
-    next_end_ = 0;
-    if (!Fill()) {
-      return true;
-    }
-    ScanFetched();  // cuts the input at a Ctrl-Z
-  }
-  return false;
+  writer_.Discard();
+  reader_.Open(path_);
 }
 
 std::string TLogFile::ReadNextLine() {
   std::string_view line;
-  return NextLine(line) ? std::string(line) : std::string();
+  return reader_.NextLine(line) ? std::string(line) : std::string();
 }
 
 void TLogFile::OpenToWrite() {
-  Release();
-  if (auto failure = platform::BeginReplacement(path_, output_)) {
-    Fail(*failure);
-  }
-  if (!buffers_->write) {
-    buffers_->write = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
-  }
-  mode_ = Mode::kWriting;
-  wpos_ = 0;
+  reader_.Close();
+  writer_.Open(path_);
 }
 
-void TLogFile::FlushBuffer() {
-  if (wpos_ > 0) {
-    if (auto failure = platform::WriteReplacement(output_, buffers_->write.get(), wpos_)) {
-      Fail(*failure);
-    }
-    wpos_ = 0;
-  }
-}
-
-void TLogFile::WriteLineThroughFile(std::string_view line) {
-  if (mode_ != Mode::kWriting) {
+void TLogFile::WriteNextLine(std::string_view line) {
+  if (!writer_.IsOpen()) {
     throw EInOutError(platform::NotOpenFailure(), path_);
   }
-  FlushBuffer();
-  if (line.size() + 2 > TextBuffers::kBlockSize) {
-    if (auto failure = platform::WriteReplacement(output_, line.data(), line.size())) {
-      Fail(*failure);
-    }
-    line = {};
-  }
-  WriteNextLine(line);  // fits in the empty block now
+  writer_.WriteNextLine(line);
 }
 
 void TLogFile::CloseLog() {
-  if (mode_ == Mode::kWriting) {
-    FlushBuffer();
-    if (auto failure = platform::CommitReplacement(output_)) {
-      Fail(*failure);
-    }
-  }
-  Release();
-}
-
-platform::Replacement TLogFile::FinishWriting() {
-  if (mode_ != Mode::kWriting) {
-    throw EInOutError(platform::NotOpenFailure(), path_);
-  }
-  FlushBuffer();
-  platform::Replacement finished = std::exchange(output_, platform::Replacement{});
-  Release();
-  return finished;
+  reader_.Close();
+  writer_.Close();
 }
 
 }  // namespace ravelin

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "textio/errors.h"
+#include "common/errors.h"
 
 namespace ravelin::ui {
 
@@ -18,7 +18,7 @@ bool CommandGuard::Run(const std::function<void()>& command) {
   std::exception_ptr failure;
   try {
     command();
-  } catch (const EStopRequested&) {
+  } catch (const StopRequested&) {
     quit_requested_ = true;  // the files finished stay; nothing failed that needs a report
   } catch (...) {
     failure = std::current_exception();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "textio/errors.h"
+#include "common/errors.h"
 
 namespace ravelin::ui {
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "textio/errors.h"
+#include "common/errors.h"
 
 namespace ravelin::ui {
 

@@ -9,10 +9,8 @@
 #include <limits>
 #include <map>
 
-#include "convert/conversion_run.h"
+#include "common/errors.h"
 #include "convert/display_name.h"
-#include "convert/file_list.h"
-#include "textio/errors.h"
 #include "ui/app_icon.h"
 #include "ui/design.h"
 #include "ui/failure_report.h"
@@ -131,9 +129,9 @@ TForm1::TForm1(QWidget* parent)
   focusable.at(TabOrder().front()->name)->setFocus(Qt::OtherFocusReason);
 
   connect(Button1, &QPushButton::clicked, this,
-          [this] { RunCommand([this] { Button1Click(Button1); }); });
+          [this] { guard_.Run([this] { Button1Click(Button1); }); });
   connect(Button2, &QPushButton::clicked, this,
-          [this] { RunCommand([this] { Button2Click(Button2); }); });
+          [this] { guard_.Run([this] { Button2Click(Button2); }); });
 
   resize(kMainWindow.client_width, kMainWindow.client_height);
   move(kMainWindow.left, kMainWindow.top);
@@ -225,37 +223,8 @@ void TForm1::SetProgressPosition(int position) {
   ProgressBar1->SetPosition(position);
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
-  guard_.Run([this, &command] {
-    events_.start();
-    events_seen_ = false;
-    command();
-  });
-}
-
 void TForm1::ProcessPendingEvents() {
-  // After the first file and the last, and between many small files at the screen's refresh
-  // rate: a person sees the same, and the run does not pay for a round of events (and a
-  // repaint) after every file.
-  const bool last = ProgressBar1->Position() >= ProgressBar1->Maximum();
-  if (events_seen_ && !last && events_.elapsed() < kRefreshMs) {
-    return;
-  }
-  HandleEvents();
-}
-
-void TForm1::FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {
-  // During a large history the window still repaints and takes input; the counters and the
-  // bar change only between files.
-  if (events_.elapsed() >= kLongFileMs) {
-    HandleEvents();
-  }
-}
-
-void TForm1::HandleEvents() {
   QCoreApplication::processEvents();
-  events_.start();
-  events_seen_ = true;
 }
 
 }  // namespace ravelin::ui

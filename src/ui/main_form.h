@@ -1,21 +1,20 @@
 // Unit Main: the main window TForm1, its controls and its two handlers.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <string>
 
-#include "convert/controls.h"
 #include "ui/command_guard.h"
+#include "ui/form_commands.h"
 #include "ui/widgets.h"
 
 namespace ravelin::ui {
 
 // The program's one window. Its controls hold all the state of the two commands, which reach
-// them through ConversionControls.
-class TForm1 : public QMainWindow, public ConversionControls {
+// them through FormControls.
+class TForm1 : public QMainWindow, public FormControls {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
@@ -41,7 +40,7 @@ class TForm1 : public QMainWindow, public ConversionControls {
 
   bool CommandRunning() const { return guard_.Running(); }
 
-  // ConversionControls: folder texts and names as bytes in the locale's file-name encoding.
+  // FormControls: folder texts and names as bytes in the locale's file-name encoding.
   std::string SourceFolder() const override;
   void SetSourceFolder(const std::string& text) override;
   std::string DestinationFolder() const override;
@@ -55,7 +54,6 @@ class TForm1 : public QMainWindow, public ConversionControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
-  void FileProgress(int number, std::uint64_t done, std::uint64_t total) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -63,15 +61,6 @@ class TForm1 : public QMainWindow, public ConversionControls {
  private:
   void BuildStatusBar();
 
-  // Runs a button's command through the guard, the counter and the bar painted at the
-  // screen's refresh rate while it runs.
-  void RunCommand(const std::function<void()>& command);
-  void HandleEvents();
-
-  static constexpr qint64 kLongFileMs = 20;
-  static constexpr qint64 kRefreshMs = 16;
-  QElapsedTimer events_;      // since pending events were last handled during a run
-  bool events_seen_ = false;  // handled at least once in this run
   CommandGuard guard_;
 };
 

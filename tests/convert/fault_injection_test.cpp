@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_run.h"
+#include "common/errors.h"
+#include "convert/engine.h"
 #include "platform/posix/system_calls.h"
-#include "support/plain_controls.h"
+#include "support/histories.h"
+#include "support/recording_observer.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 
 namespace ravelin {
 namespace {
@@ -28,14 +29,6 @@ using test::NamesIn;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
-
-std::string History(std::size_t text_bytes) {
-  std::string history = "1\r\n2\r\n3\r\n4\r\n5\r\n--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\n";
-  while (history.size() < text_bytes) {
-    history += "Some text of a message, long enough to fill blocks.\r\n";
-  }
-  return history;
-}
 
 // Puts a failing system call in place for the life of the object.
 class SwappedCalls {
@@ -92,35 +85,32 @@ class FaultTest : public testing::Test {
 
   void Prepare(const std::string& destination, std::size_t size = 200 * 1024) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-      WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(size));
+      WriteBytes(source / (std::string("D[i]Chat_hist_") + name), test::LongHistory(size));
     }
     WriteBytes(destination + "/b.txt", "old contents");
-    controls.source = source.Path();
-    controls.destination = destination;
+    destination_ = destination;
+    observer = {};
   }
+
+  // Runs the conversion into the destination prepared last; the failure's text, or "".
+  std::string Run() { return test::ConvertFolder(source.Path(), destination_, observer); }
 
   // Runs, failing from the first call of `what` made while converting b.
   std::string RunFailingOnB(platform::SystemCalls what, int err) {
     fail_errno = err;
     calls_before_failure = 1 << 30;
-    controls.between_files = [&] {
-      if (controls.converted == "1") {
+    observer.after_file = [&](int number) {
+      if (number == 0) {
         calls_before_failure = 0;
         platform::Calls() = what;
       }
     };
     SwappedCalls restore;
-    try {
-      ConversionRun(controls);
-      return "";
-    } catch (const Exception& e) {
-      return e.Message();
-    }
+    return Run();
   }
 
   void ExpectStoppedAtB(const std::string& destination) {
-    EXPECT_EQ(controls.converted, "1");
-    EXPECT_EQ(controls.position, 1);
+    EXPECT_EQ(observer.finished, 1);
     EXPECT_EQ(NamesIn(destination), (Names{"a.txt", "b.txt"}));  // no temporary file, no c
     EXPECT_EQ(ReadBytes(destination + "/b.txt"), "old contents");
     EXPECT_GT(ReadBytes(destination + "/a.txt").size(), 100u * 1024);
@@ -128,7 +118,8 @@ class FaultTest : public testing::Test {
 
   TempDir source;
   TempDir destination_dir;
-  test::PlainControls controls;
+  std::string destination_;
+  test::RecordingObserver observer;
 };
 
 TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
@@ -182,16 +173,10 @@ TEST_F(FaultTest, AFailedFlushOfABatchPutsNoneOfItInPlace) {
   fail_errno = EIO;
   calls_before_failure = 0;
   platform::Calls().syncfs = FailingSyncfs;
-  std::string text;
-  try {
-    ConversionRun(controls);
-  } catch (const EInOutError& e) {
-    text = e.Message();
-    EXPECT_EQ(e.Path(), destination_dir.Path() + "\\a.txt");
-  }
-  EXPECT_EQ(text, "I/O error 5");
-  EXPECT_EQ(controls.converted, "0");
-  EXPECT_EQ(controls.position, 0);
+  EXPECT_EQ(Run(), "I/O error 5");
+  EXPECT_EQ(observer.failures,
+            (std::vector<std::string>{"0:I/O error 5:" + destination_dir.Path() + "\\a.txt"}));
+  EXPECT_EQ(observer.finished, 0);
   EXPECT_EQ(NamesIn(destination_dir.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadBytes(destination_dir / "a.txt"), "old a");
   EXPECT_EQ(ReadBytes(destination_dir / "b.txt"), "old contents");
@@ -224,18 +209,12 @@ TEST_F(FaultTest, RealFailuresStopTheRunAndLoseNothing) {
     TempDir destination;
     std::filesystem::remove_all(source / "D[i]Chat_hist_b.txt");  // left by a case before
     Prepare(destination.Path());
-    controls.between_files = [&] {
-      if (controls.converted == "1") {
+    observer.after_file = [&](int number) {
+      if (number == 0) {
         c.before_b(source / "D[i]Chat_hist_b.txt", destination.Path());
       }
     };
-    std::string text;
-    try {
-      ConversionRun(controls);
-    } catch (const Exception& e) {
-      text = e.Message();
-    }
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(Run(), c.text);
     ExpectStoppedAtB(destination.Path());
   }
 }
@@ -249,7 +228,7 @@ TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "h%d.txt", 100 + i);
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(100));
+    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), test::LongHistory(100));
     WriteBytes(destination / name, "old");
   }
   static bool failed_once;
@@ -263,19 +242,11 @@ TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
     }
     return ::syncfs(fd);
   };
-  test::PlainControls controls;
-  controls.source = source.Path();
-  controls.destination = destination.Path();
-  std::string text;
-  try {
-    ConversionRun(controls);
-  } catch (const EInOutError& e) {
-    text = e.Message();
-    EXPECT_EQ(e.Path(), destination.Path() + "\\h100.txt");
-  }
-  EXPECT_EQ(text, "I/O error 5");
-  EXPECT_EQ(controls.converted, "0");
-  EXPECT_EQ(controls.position, 0);
+  test::RecordingObserver observer;
+  EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), "I/O error 5");
+  EXPECT_EQ(observer.failures,
+            (std::vector<std::string>{"0:I/O error 5:" + destination.Path() + "\\h100.txt"}));
+  EXPECT_EQ(observer.finished, 0);
   for (const std::string& name : NamesIn(destination.Path())) {
     EXPECT_EQ(ReadBytes(destination / name), "old") << name;
   }
@@ -311,13 +282,8 @@ class FullDiskTest : public FaultTest {
   }
 
   void ExpectDiskFullAtB() {
-    try {
-      ConversionRun(controls);
-      FAIL() << "the run did not fail";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "I/O error 28");
-    }
-    EXPECT_EQ(controls.converted, "1");
+    EXPECT_EQ(Run(), "I/O error 28");
+    EXPECT_EQ(observer.finished, 1);
     EXPECT_EQ(NamesIn(disk.Path()), (Names{"a.txt", "b.txt", "filler"}));
     EXPECT_EQ(ReadBytes(disk / "b.txt"), "old contents");
   }
@@ -328,7 +294,7 @@ class FullDiskTest : public FaultTest {
 
 TEST_F(FullDiskTest, WhileWriting) {
   Prepare(disk.Path(), 20 * 1024);
-  WriteBytes(source / "D[i]Chat_hist_b.txt", History(400 * 1024));
+  WriteBytes(source / "D[i]Chat_hist_b.txt", test::LongHistory(400 * 1024));
   Fill(120 * 1024);
   ExpectDiskFullAtB();
 }
@@ -349,8 +315,8 @@ TEST_F(FaultTest, NoFileHandlesLeft) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   std::vector<int> taken;
-  controls.between_files = [&] {
-    if (controls.converted != "1" || !taken.empty()) {
+  observer.after_file = [&](int number) {
+    if (number != 0 || !taken.empty()) {
       return;
     }
     rlimit lowered = saved;
@@ -360,12 +326,7 @@ TEST_F(FaultTest, NoFileHandlesLeft) {
       taken.push_back(fd);
     }
   };
-  std::string text;
-  try {
-    ConversionRun(controls);
-  } catch (const Exception& e) {
-    text = e.Message();
-  }
+  const std::string text = Run();
   for (int fd : taken) {
     close(fd);
   }

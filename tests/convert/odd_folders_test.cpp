@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_run.h"
+#include "common/errors.h"
+#include "convert/engine.h"
 #include "platform/posix/system_calls.h"
 #include "platform/stop_signals.h"
-#include "support/plain_controls.h"
+#include "support/histories.h"
+#include "support/recording_observer.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 
 namespace ravelin {
 namespace {
@@ -33,27 +34,18 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-const std::string kLeading = "1\r\n2\r\n3\r\n4\r\n5\r\n";
-
+// A history of one message of Fox's holding `text`, and what it converts into.
 std::string History(const std::string& text) {
-  return kLeading + "--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\n" + text + "\r\n";
+  return test::History("Fox", text);
 }
 std::string Converted(const std::string& text) {
-  return "-------------------------------------->-\r\nFox (18:05:33 24/12/2007)\r\n" + text +
-         "\r\n";
+  return test::Converted("Fox", text);
 }
 
 // Runs the conversion of `source` into `destination`; the failure's text, or "".
-std::string Convert(test::PlainControls& controls, const std::string& source,
+std::string Convert(test::RecordingObserver& observer, const std::string& source,
                     const std::string& destination) {
-  controls.source = source;
-  controls.destination = destination;
-  try {
-    ConversionRun(controls);
-    return "";
-  } catch (const Exception& e) {
-    return e.Message();
-  }
+  return test::ConvertFolder(source, destination, observer);
 }
 
 // Runs `body` in a child process (for what must not touch this one: privileges, limits,
@@ -74,10 +66,10 @@ TEST(OddFolders, AListedHistoryIsNeverReplaced) {
   TempDir folder;
   WriteBytes(folder / "D[i]Chat_hist_x.txt", History("precious"));
   WriteBytes(folder / "D[i]Chat_hist_D[i]Chat_hist_x.txt", History("other"));
-  test::PlainControls controls;
-  EXPECT_EQ(Convert(controls, folder.Path(), folder.Path()), "File access denied");
+  test::RecordingObserver observer;
+  EXPECT_EQ(Convert(observer, folder.Path(), folder.Path()), "File access denied");
   EXPECT_EQ(ReadBytes(folder / "D[i]Chat_hist_x.txt"), History("precious"));
-  EXPECT_EQ(controls.converted, "0");
+  EXPECT_EQ(observer.finished, 0);
   EXPECT_EQ(NamesIn(folder.Path()),
             (Names{"D[i]Chat_hist_D[i]Chat_hist_x.txt", "D[i]Chat_hist_x.txt"}));
 }
@@ -90,12 +82,12 @@ TEST(OddFolders, AnOutputOfTheRunIsNeverReplacedByAnother) {
     const char* name;
     Names before;  // files in the destination before the run
     Names after;
-    const char* converted;  // the files counted when the failure is reported
+    int finished;  // the files counted when the failure is reported
   };
   const Case cases[] = {
-      {"a new file", {}, {"x.txt"}, "1"},
-      {"over an older file", {"x.txt"}, {"x.txt"}, "1"},
-      {"new, behind a replacement", {"a.txt"}, {"a.txt", "x.txt"}, "2"},
+      {"a new file", {}, {"x.txt"}, 1},
+      {"over an older file", {"x.txt"}, {"x.txt"}, 1},
+      {"new, behind a replacement", {"a.txt"}, {"a.txt", "x.txt"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,9 +101,9 @@ TEST(OddFolders, AnOutputOfTheRunIsNeverReplacedByAnother) {
         WriteBytes(source / "D[i]Chat_hist_a.txt", History("a"));
       }
     }
-    test::PlainControls controls;
-    EXPECT_EQ(Convert(controls, source.Path(), destination.Path()), "File access denied");
-    EXPECT_EQ(controls.converted, c.converted);
+    test::RecordingObserver observer;
+    EXPECT_EQ(Convert(observer, source.Path(), destination.Path()), "File access denied");
+    EXPECT_EQ(observer.finished, c.finished);
     EXPECT_EQ(ReadBytes(destination / "x.txt"), Converted("first"));
     EXPECT_EQ(NamesIn(destination.Path()), c.after);
   }
@@ -127,8 +119,8 @@ TEST(OddFolders, ASocketNamedLikeAHistoryIsRefusedAsAccessDenied) {
   ASSERT_LT(path.size(), sizeof address.sun_path);
   path.copy(address.sun_path, path.size());
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  test::PlainControls controls;
-  EXPECT_EQ(Convert(controls, source.Path(), destination.Path()), "File access denied");
+  test::RecordingObserver observer;
+  EXPECT_EQ(Convert(observer, source.Path(), destination.Path()), "File access denied");
   close(sock);
   EXPECT_TRUE(NamesIn(destination.Path()).empty());
 }
@@ -142,8 +134,8 @@ TEST(OddFolders, ALinkToAReadOnlyFileIsReplacedItself) {
   WriteBytes(elsewhere / "target.txt", "outside");
   test::MakeReadOnly(elsewhere / "target.txt");
   ASSERT_EQ(symlink((elsewhere / "target.txt").c_str(), (destination / "x.txt").c_str()), 0);
-  test::PlainControls controls;
-  EXPECT_EQ(Convert(controls, source.Path(), destination.Path()), "");
+  test::RecordingObserver observer;
+  EXPECT_EQ(Convert(observer, source.Path(), destination.Path()), "");
   struct stat st {};
   ASSERT_EQ(lstat((destination / "x.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -171,8 +163,8 @@ TEST(OddFolders, AWriteOnlyDestinationFolderWorks) {
     if (open(destination.Path().c_str(), O_RDONLY | O_DIRECTORY) >= 0) {
       return 4;  // the folder must not be readable for the test to mean anything
     }
-    test::PlainControls controls;
-    return Convert(controls, source.Path(), destination.Path()).empty() ? 0 : 1;
+    test::RecordingObserver observer;
+    return Convert(observer, source.Path(), destination.Path()).empty() ? 0 : 1;
   });
   chmod(destination.Path().c_str(), 0755);
   EXPECT_EQ(status, 0);
@@ -195,14 +187,14 @@ TEST(OddFolders, AnAppendOnlyFolderTakesNewFilesAndRefusesReplacing) {
     close(folder);
     GTEST_SKIP() << "cannot make a folder append-only here";
   }
-  test::PlainControls controls;
-  const std::string text = Convert(controls, source.Path(), destination.Path());
+  test::RecordingObserver observer;
+  const std::string text = Convert(observer, source.Path(), destination.Path());
   const Names names = NamesIn(destination.Path());
   flags &= ~FS_APPEND_FL;
   ioctl(folder, FS_IOC_SETFLAGS, &flags);
   close(folder);
   EXPECT_EQ(text, "File access denied");
-  EXPECT_EQ(controls.converted, "1");
+  EXPECT_EQ(observer.finished, 1);
   EXPECT_EQ(names, (Names{"a.txt", "b.txt"}));
   EXPECT_EQ(ReadBytes(destination / "a.txt"), Converted("new"));
   EXPECT_EQ(ReadBytes(destination / "b.txt"), "old");
@@ -221,8 +213,8 @@ TEST(OddFolders, TheFileSizeLimitFailsAsAWrite) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return 3;
     }
-    test::PlainControls controls;
-    return Convert(controls, source.Path(), destination.Path()) == "I/O error 27" ? 0 : 1;
+    test::RecordingObserver observer;
+    return Convert(observer, source.Path(), destination.Path()) == "I/O error 27" ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt"}));
@@ -245,18 +237,16 @@ TEST(OddFolders, ASignalStopsTheRunBetweenBlocksLeavingNothingBehind) {
         if (!unnamed) {
           platform::Calls().open_unnamed = [](int, mode_t) { return errno = EOPNOTSUPP, -1; };
         }
-        test::PlainControls controls;
-        controls.source = source.Path();
-        controls.destination = destination.Path();
-        controls.on_progress = [&](int number, std::uint64_t done) {
+        test::RecordingObserver observer;
+        observer.on_progress = [&](int number, std::uint64_t done) {
           if (number == 1 && done > 0) {
             raise(signal);
           }
         };
         try {
-          ConversionRun(controls);
-        } catch (const EStopRequested& e) {
-          return e.Signal() == signal && controls.converted == "1" ? 0 : 1;
+          Convert(observer, source.Path(), destination.Path());
+        } catch (const StopRequested& stop) {
+          return stop.signal == signal && observer.finished == 1 ? 0 : 1;
         }
         return 2;
       });

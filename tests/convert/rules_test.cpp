@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/errors.h"
+#include "common/errors.h"
 
 namespace ravelin {
 namespace {

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/conversion_run.h"
+#include "convert/engine.h"
 #include "reference.h"
-#include "support/plain_controls.h"
 #include "support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,11 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ravelin::test::WriteBytes(source / "D[i]Chat_hist_f.txt", std::string(bytes));
 
-  ravelin::test::PlainControls controls;
-  controls.source = source.Path();
-  controls.destination = destination.Path();
-  ravelin::ConversionRun(controls);
-  Require(controls.converted == "1", "the one history converted");
+  ravelin::ConvertHistory(source / "D[i]Chat_hist_f.txt", destination / "f.txt");
 
   std::vector<std::string> lines = ravelin::fuzz::ReferenceLines(bytes);
   std::string out = ravelin::test::ReadBytes(destination / "f.txt");

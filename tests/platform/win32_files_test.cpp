@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "platform/failure.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 #include "textio/log_file.h"
 
 namespace ravelin {

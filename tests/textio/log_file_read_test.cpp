@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 #include "textio/log_file.h"
 
 namespace ravelin {

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "common/errors.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 #include "textio/log_file.h"
 
 namespace ravelin {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/file_list.h"
-#include "textio/errors.h"
+#include "common/errors.h"
+#include "ui/form_commands.h"
 
 namespace ravelin::ui {
 namespace {
@@ -85,7 +85,7 @@ TEST(CommandGuardTest, ACloseDuringACommandQuitsOnceItHasEnded) {
 
 TEST(CommandGuardTest, AStopAskedForByTheSystemEndsQuietly) {
   Window window;
-  window.guard.Run([] { throw EStopRequested(15); });
+  window.guard.Run([] { throw StopRequested{15}; });
   EXPECT_EQ(window.events, std::vector<std::string>{"quit"});
 }
 

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "app/application.h"
+#include "common/errors.h"
 #include "report_catcher.h"
 #include "support/temp_dir.h"
-#include "textio/errors.h"
 #include "ui/main_form.h"
 
 using ravelin::test::NamesIn;

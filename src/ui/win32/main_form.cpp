@@ -7,8 +7,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "convert/conversion_run.h"
-#include "convert/file_list.h"
 #include "platform/text_encoding.h"
 
 namespace ravelin::ui::win32 {
@@ -16,10 +14,6 @@ namespace {
 
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter and Escape send
 constexpr int kStatusBarId = 99;
-
-// A long history is worked on in blocks; in between, the window takes input and repaints,
-// often enough to stay responsive, seldom enough that looking at the queue costs nothing.
-constexpr auto kPumpInterval = std::chrono::milliseconds(15);
 
 std::wstring FromUtf8(std::string_view text) {
   return platform::WideText(text, CP_UTF8);
@@ -520,7 +514,6 @@ void TForm1::MoveFocus(HWND target) {
 
 void TForm1::Press(HWND button) {
   guard_.Run([this, button] {
-    last_pump_ = std::chrono::steady_clock::now();
     if (button == Button1) {
       Button1Click(button);
     } else {
@@ -609,13 +602,6 @@ void TForm1::ProcessPendingEvents() {
       continue;
     }
     HandleMessage(message);
-  }
-  last_pump_ = std::chrono::steady_clock::now();
-}
-
-void TForm1::FileProgress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {
-  if (std::chrono::steady_clock::now() - last_pump_ >= kPumpInterval) {
-    ProcessPendingEvents();
   }
 }
 

@@ -4,15 +4,14 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/controls.h"
 #include "ui/command_guard.h"
 #include "ui/design.h"
+#include "ui/form_commands.h"
 
 namespace ravelin::ui::win32 {
 
@@ -20,9 +19,9 @@ namespace ravelin::ui::win32 {
 inline constexpr wchar_t kWindowClass[] = L"TForm1";
 
 // The program's one window. Its controls hold all the state of the two commands, which reach
-// them through ConversionControls. Folder texts and names are bytes of the ANSI code page, as
+// them through FormControls. Folder texts and names are bytes of the ANSI code page, as
 // DiChat wrote them; captions are set as wide text, so they read right on any system.
-class TForm1 : public ConversionControls {
+class TForm1 : public FormControls {
  public:
   // Creates the window, hidden, with every control of the design.
   explicit TForm1(HINSTANCE instance);
@@ -68,7 +67,7 @@ class TForm1 : public ConversionControls {
   // The identifier of a control of the design, as GetDlgItem finds it.
   static int ControlId(std::string_view name);
 
-  // ConversionControls.
+  // FormControls.
   std::string SourceFolder() const override;
   void SetSourceFolder(const std::string& text) override;
   std::string DestinationFolder() const override;
@@ -82,7 +81,6 @@ class TForm1 : public ConversionControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
-  void FileProgress(int number, std::uint64_t done, std::uint64_t total) override;
 
  private:
   // A control and its place in the design, in pixels of this screen.
@@ -124,7 +122,6 @@ class TForm1 : public ConversionControls {
   int scroll_y_ = 0;
   bool updating_scroll_bars_ = false;
   bool quitting_ = false;
-  std::chrono::steady_clock::time_point last_pump_;
   CommandGuard guard_;
 };
 

@@ -1,4 +1,5 @@
-// The errors that end a command, each carrying the text the user is shown.
+// The errors that end a command, each carrying the text the user is shown, and the request to
+// stop that is no error at all.
 #pragma once
 
 #include <exception>
@@ -42,16 +43,12 @@ class EInOutError : public Exception {
   std::string path_;
 };
 
-// The run was asked to stop by the system (a signal such as SIGINT or SIGTERM): the file being
-// written was dropped and the files finished before it are in place. Not a failure of a file:
-// a front end ends quietly, as the signal asks.
-class EStopRequested : public Exception {
- public:
-  explicit EStopRequested(int signal) : Exception("Stopped"), signal_(signal) {}
-  int Signal() const { return signal_; }
-
- private:
-  int signal_;
+// The system asked the program to stop (a signal such as SIGINT or SIGTERM): the file being
+// written was dropped and the files finished before it are in place. Deliberately not an
+// Exception, nor a std::exception: no handler of failures takes it for one, and a front end
+// ends quietly, as the signal asks.
+struct StopRequested {
+  int signal;
 };
 
 }  // namespace ravelin

@@ -1,4 +1,4 @@
-#include "textio/errors.h"
+#include "common/errors.h"
 
 #include <new>
 

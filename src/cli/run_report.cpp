@@ -1,0 +1,93 @@
+#include "cli/run_report.h"
+
+#include <utility>
+
+#include "cli/messages.h"
+#include "common/errors.h"
+#include "convert/display_name.h"
+
+namespace ravelin::cli {
+namespace {
+
+// Often enough to look alive, seldom enough to cost nothing next to the work.
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+}  // namespace
+
+RunReport::RunReport(const RunFolders& folders, bool keep_going, Terminal* terminal,
+                     ShownEncoding encoding, Clock now)
+    : folders_(folders), keep_going_(keep_going), encoding_(encoding), now_(std::move(now)) {
+  if (terminal != nullptr) {
+    line_.emplace(*terminal, encoding);
+  }
+}
+
+void RunReport::Begin() {
+  ShowFile(0, std::nullopt);
+}
+
+void RunReport::Started(int number, std::uint64_t /*size*/) {
+  ShowFile(number, std::nullopt);  // a file's start is always shown
+}
+
+void RunReport::Progress(int number, std::uint64_t done, std::uint64_t total) {
+  if (now_() - last_drawn_ >= kRedrawInterval) {
+    ShowFile(number, Percent(done, total));
+  }
+}
+
+void RunReport::Finished(int number, OutputChange /*change*/) {
+  finished_ = number + 1;
+  ShowFile(number + 1, std::nullopt);  // the next one's name at once
+}
+
+bool RunReport::Failed(int number, const Exception& failure) {
+  EndProgress();
+  PrintError(ShownPathOf(number, failure), WithFullStop(failure.Message()));
+  if (!keep_going_) {
+    finished_ = number;  // the outputs after it were dropped with it
+    return false;
+  }
+  ++failed_;
+  finished_ = std::max(finished_, number + 1);  // a failed file counts as finished
+  ShowFile(finished_, std::nullopt);
+  return true;
+}
+
+void RunReport::ShowFile(int number, std::optional<int> percent) {
+  const FolderRunList& list = folders_.list;
+  if (!line_ || number < 0 || number >= list.Count()) {
+    return;
+  }
+  line_->Show(ProgressText(number + 1, list.Count(), DisplayName(list.Name(number), encoding_),
+                           percent, line_->Columns(), encoding_));
+  last_drawn_ = now_();
+}
+
+void RunReport::EndProgress() {
+  if (line_) {
+    line_->Clear();
+  }
+}
+
+std::string RunReport::ShownPathOf(int number, const Exception& failure) const {
+  const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+  if (in_out == nullptr || in_out->Path().empty()) {
+    return {};
+  }
+  const FolderRunList& list = folders_.list;
+  const std::string& path = in_out->Path();
+  if (number >= 0 && number < list.Count()) {
+    const std::string& name = list.Name(number);
+    if (path == list.SourceFolder() + name) {
+      return ShownPath(folders_.source, name);
+    }
+    const std::string output = OutputName(name);
+    if (path == list.DestinationFolder() + output) {
+      return ShownPath(folders_.destination, output);
+    }
+  }
+  return ShownName(path);
+}
+
+}  // namespace ravelin::cli

@@ -1,0 +1,66 @@
+// What ravelin-convert shows of a conversion run: the history being converted on a terminal,
+// every failure as it happens, and the counts for the summary.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/progress_line.h"
+#include "cli/terminal.h"
+#include "convert/engine.h"
+
+namespace ravelin::cli {
+
+// The folders of a run as the user gave them, and the run's list built from them.
+struct RunFolders {
+  std::string source;  // as given on the command line
+  std::string destination;
+  const FolderRunList& list;
+};
+
+class RunReport final : public RunObserver {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // `terminal` shows the progress line; null for none. `now` times its redraws. With
+  // `keep_going` the run goes on after a failed file.
+  RunReport(const RunFolders& folders, bool keep_going, Terminal* terminal,
+            ShownEncoding encoding = ShownEncoding::kUtf8,
+            Clock now = std::chrono::steady_clock::now);
+
+  // Shows the first file before any work, if there is one.
+  void Begin();
+  void Started(int number, std::uint64_t size) override;
+  void Progress(int number, std::uint64_t done, std::uint64_t total) override;
+  void Finished(int number, OutputChange change) override;
+  // Prints the failure with the path of its file; true with keep_going.
+  bool Failed(int number, const Exception& failure) override;
+
+  // Clears the progress line, if one is shown.
+  void EndProgress();
+  // The path a failure of file `number` happened on, as the user would type it: the folder as
+  // given and the name; empty when the failure names no file.
+  std::string ShownPathOf(int number, const Exception& failure) const;
+
+  int FoundCount() const { return folders_.list.Count(); }
+  int FailedCount() const { return failed_; }
+  // Files converted: those finished less those that failed.
+  int ConvertedCount() const { return finished_ - failed_; }
+
+ private:
+  void ShowFile(int number, std::optional<int> percent);
+
+  RunFolders folders_;
+  bool keep_going_;
+  std::optional<ProgressLine> line_;
+  ShownEncoding encoding_;
+  Clock now_;
+  std::chrono::steady_clock::time_point last_drawn_{};
+  int finished_ = 0;  // the files finished, failed ones among them when the run went on
+  int failed_ = 0;
+};
+
+}  // namespace ravelin::cli

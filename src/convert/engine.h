@@ -1,0 +1,125 @@
+// The conversion as a library, with no window: list the histories of a folder, convert one
+// history into one output, and run over a list of them. The command line, both windows and the
+// tests are built on these three.
+//
+// Paths are bytes, as the system names files (the ANSI code page on Windows); a backslash
+// separates folders everywhere, a slash too on Windows. Every failure of a file is an
+// EInOutError naming the path it failed on; a request from the system to stop (a signal) is
+// StopRequested, which is no failure (common/errors.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelin {
+
+class Exception;
+
+// The name every DiChat history file begins with; brackets are literal.
+inline constexpr std::string_view kHistoryPrefix = "D[i]Chat_hist_";
+inline constexpr std::string_view kHistoryPattern = "D[i]Chat_hist_*.txt";
+
+// ---- Listing ---------------------------------------------------------------------------
+
+// The names of the history files in `folder` (a folder path ending with its separator),
+// matched regardless of case, in the order NTFS lists a folder. Every kind of entry counts,
+// hidden files and folders named like histories too. A folder that is missing or cannot be
+// read gives no names.
+std::vector<std::string> ListHistories(std::string_view folder);
+
+// The name a history file is converted into: its name without the first 14 characters, the
+// rest in its letter case ("D[i]Chat_hist_Bob.txt" gives "Bob.txt").
+std::string OutputName(std::string_view history_name);
+
+// `folder` followed directly by `name`. A name holding a backslash (possible on Linux) would
+// lead the path elsewhere: it raises EInOutError "Invalid filename" for that path instead.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
+// ---- One history -----------------------------------------------------------------------
+
+// What a conversion did to the file of its output name.
+enum class OutputChange {
+  kNew,        // there was none
+  kReplaced,   // there was one, with other contents
+  kUnchanged,  // there was one with exactly the converted bytes: it is left as it was
+};
+
+// Told how far the reading of a history is: `done` bytes of the `total` it had when opened;
+// first with 0 once it is open, then between blocks.
+class ConversionProgress {
+ public:
+  virtual ~ConversionProgress() = default;
+  virtual void Progress(std::uint64_t done, std::uint64_t total) = 0;
+};
+
+// Converts the history at `source` into a new file that takes the name `output` once complete
+// and flushed; a failure leaves the old file of that name as it was and nothing half written.
+// The history is opened first, so that its failures come before the output's.
+OutputChange ConvertHistory(const std::string& source, const std::string& output,
+                            ConversionProgress* progress = nullptr);
+
+// ---- A run over a list ----------------------------------------------------------------
+
+// The histories of a run. Count is taken once, before the first file; the paths of file
+// `number` are asked for when its work begins (the source) and once the source is open (the
+// output), so that a list may follow folders that change during the run. Either may raise,
+// which fails that file.
+class RunList {
+ public:
+  virtual ~RunList() = default;
+  virtual int Count() const = 0;
+  virtual std::string SourcePath(int number) = 0;
+  virtual std::string OutputPath(int number) = 0;
+  // Every source path of the list that can be built, to keep the run from replacing any of
+  // them. By default SourcePath of each number, those that raise left out.
+  virtual std::vector<std::string> AllSourcePaths();
+};
+
+// The histories `names` found in `source_folder`, converted into `destination_folder`; both
+// folders end with their separator.
+class FolderRunList final : public RunList {
+ public:
+  FolderRunList(std::string source_folder, std::string destination_folder,
+                std::vector<std::string> names);
+  int Count() const override;
+  std::string SourcePath(int number) override;
+  std::string OutputPath(int number) override;
+  const std::string& Name(int number) const;
+  const std::string& SourceFolder() const { return source_folder_; }
+  const std::string& DestinationFolder() const { return destination_folder_; }
+
+ private:
+  std::string source_folder_;
+  std::string destination_folder_;
+  std::vector<std::string> names_;
+};
+
+// What a run tells as it goes, file by file (numbers count from 0 in list order).
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // File `number` is open: `size` bytes of history to read.
+  virtual void Started(int /*number*/, std::uint64_t /*size*/) {}
+  // Between blocks of file `number`: `done` of its `total` bytes read.
+  virtual void Progress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+  // File `number` is converted: its output is in place, or waits in the batch.
+  virtual void Finished(int /*number*/, OutputChange /*change*/) {}
+  // File `number` failed: reading, writing, or putting its output in place (which can come
+  // after it was reported finished, when its batch is committed). True lets the run go on with
+  // the next file. False ends the run: the outputs waiting after file `number` are dropped, so
+  // that exactly `number` files count as finished, and the failure is raised to the caller.
+  virtual bool Failed(int /*number*/, const Exception& /*failure*/) { return false; }
+};
+
+// Converts every file of `list` in order. Outputs that replace files wait in batches, so that
+// many of them cost one flush to disk; a new file with nothing waiting before it goes in place
+// at once. Whatever ends the run (its end, a failure, a stop), every output of a file counted
+// as finished is in place first. A run never replaces a history of its list nor an output it
+// wrote itself (two names that meet on a folder that ignores case): that file fails with "File
+// access denied". A request to stop is honoured between blocks: the file being written is
+// dropped and StopRequested raised.
+void RunConversion(RunList& list, RunObserver& observer);
+
+}  // namespace ravelin

@@ -1,0 +1,38 @@
+#include "platform/posix/native.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/paths.h"
+
+namespace ravelin::platform {
+
+Outcome PrepareNative(std::string_view path, std::string& native) {
+  native = NativePath(path);
+  if (native.find('\0') != std::string::npos) {
+    return Failure{FailureKind::kOther, EINVAL};
+  }
+  if (native.size() >= PATH_MAX) {
+    return Failure{FailureKind::kOther, ENAMETOOLONG};
+  }
+  return std::nullopt;
+}
+
+Failure FailureOfPath(int err, const std::string& native) {
+  return err == ENOENT ? FailureForMissing(native.c_str()) : FailureFromErrno(err);
+}
+
+FileIdentity IdentityFrom(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void CloseQuietly(FileHandle& fd) {
+  if (fd != kNoFile) {
+    close(static_cast<int>(fd));
+    fd = kNoFile;
+  }
+}
+
+}  // namespace ravelin::platform

@@ -1,0 +1,81 @@
+// A file written for a final name in a folder, which takes that name only once it is complete:
+// a failure, a kill or a crash leaves the old file of that name as it was and nothing half
+// written under it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace ravelin::platform {
+
+// Created for a path, written, then kept (it takes the final name) or discarded (the final
+// name stays as it was). It is written as a file without a name where the file system allows
+// (nothing of it survives a crash or a kill), otherwise under a temporary name beside the final
+// one. While its bytes equal those of the file it would replace, nothing is written at all, so
+// that an unchanged output is left alone. Move-only: it owns open files.
+class Replacement {
+ public:
+  Replacement() noexcept;
+  ~Replacement();  // discards what was not kept
+  Replacement(Replacement&& other) noexcept;
+  Replacement& operator=(Replacement&& other) noexcept;
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Starts writing `path` (a folder separator is a backslash). Refuses a final name that is a
+  // folder or a read-only file (no owner write bit; on Windows also a hidden or system file) as
+  // access denied, whoever runs the program; nothing is created then. A symbolic link of the
+  // final name is itself replaced, whatever it points to.
+  static Outcome Create(std::string_view path, Replacement& out);
+
+  // Whether it holds a file being written (created and neither kept nor discarded).
+  bool Active() const { return state_ != nullptr; }
+
+  // Appends bytes to the new file (or only compares them, while they equal the old file's).
+  Outcome Write(const char* data, std::size_t size);
+
+  // After the last byte: true when the new contents equal the old file's exactly; keeping it
+  // then leaves the old file as it is.
+  bool Unchanged() const;
+
+  // The entry of the final name when writing began, if there was one.
+  const std::optional<FileIdentity>& Replaced() const;
+
+  // Whether the new file must reach the disk before it takes its name: it replaces a file,
+  // with other bytes.
+  bool NeedsFlush() const { return Replaced().has_value() && !Unchanged(); }
+
+  // Starts writing the new file's bytes to disk, so that a flush of many files later finds
+  // most of the work done. A hint: it never fails.
+  void StartWriteback();
+
+  // The identity the written file has (and keeps once in place): that of the old file when
+  // unchanged.
+  std::optional<FileIdentity> OutputIdentity() const;
+
+  // Gives the file its final name (after a flush when it replaces one) and closes it.
+  Outcome Keep();
+
+  // Drops the new file; the final name is left as it was. Safe to call twice.
+  void Discard();
+
+  // Keeps the files of `batch` in order. Those that replace files reach the disk first, in
+  // one flush per file system, so that a crash leaves either the old file or the new one whole.
+  // On a failure `kept` is the number put in place before it; the one that failed is
+  // discarded, its old file untouched, and those after it are left as they were, for the
+  // caller to keep or discard.
+  static Outcome KeepAll(std::span<Replacement* const> batch, std::size_t& kept);
+
+  struct State;  // the platform's own: open files and names
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace ravelin::platform

@@ -1,0 +1,65 @@
+#include "platform/win32/native.h"
+
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
+
+namespace ravelin::platform {
+
+Failure LastFailure() {
+  return FailureFromCode(GetLastError());
+}
+
+Outcome PrepareNative(std::string_view path, std::string& native) {
+  native = NativePath(path);
+  if (native.find('\0') != std::string::npos) {
+    return FailureFromCode(ERROR_INVALID_NAME);
+  }
+  if (native.size() >= MAX_PATH) {
+    return FailureFromCode(ERROR_FILENAME_EXCED_RANGE);
+  }
+  return std::nullopt;
+}
+
+std::wstring Widen(std::string_view path) {
+  return WideText(path, AreFileApisANSI() ? CP_ACP : CP_OEMCP);
+}
+
+Outcome LongPath(std::string_view path, std::wstring& out) {
+  std::wstring wide = Widen(path);
+  if (wide.rfind(LR"(\\?\)", 0) == 0) {
+    out = std::move(wide);  // written in that form already
+    return std::nullopt;
+  }
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD size =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0) {
+      return LastFailure();
+    }
+    if (size < full.size()) {
+      full.resize(size);
+      break;
+    }
+    full.resize(size);  // the length it needs, with its NUL
+  }
+  if (full.rfind(LR"(\\.\)", 0) == 0 || full.rfind(LR"(\\?\)", 0) == 0) {
+    out = LR"(\\?\)" + full.substr(4);  // a device path, "//?/" included
+  } else if (full.rfind(LR"(\\)", 0) == 0) {
+    out = LR"(\\?\UNC\)" + full.substr(2);  // \\server\share\...
+  } else {
+    out = LR"(\\?\)" + full;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace ravelin::platform

@@ -1,0 +1,39 @@
+// What the Windows files and replacements share: native paths checked before use, the wide
+// forms the system takes, identities of open files.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace ravelin::platform {
+
+inline HANDLE Handle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+// The failure of the last call that failed.
+Failure LastFailure();
+
+// Builds the native path, refusing what the system could only take wrongly: a NUL would cut
+// the path short, and a path over MAX_PATH must fail rather than be shortened.
+Outcome PrepareNative(std::string_view path, std::string& native);
+
+// A path as the ...A functions would take it, for the ...W functions: converted from the code
+// page of the file functions, it means to a ...W function what it means to the ...A function.
+std::wstring Widen(std::string_view path);
+
+// `path` in the extended-length form, which has no MAX_PATH limit. That form is taken
+// literally, so the path is first made what the system would make of it anyway: absolute, with
+// backslashes, without "." and "..".
+Outcome LongPath(std::string_view path, std::wstring& out);
+
+// The volume and file number of an open file or folder.
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle);
+
+}  // namespace ravelin::platform

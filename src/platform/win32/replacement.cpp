@@ -1,0 +1,201 @@
+#include "platform/replacement.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/paths.h"
+#include "platform/win32/native.h"
+
+namespace ravelin::platform {
+
+struct Replacement::State {
+  HANDLE file = INVALID_HANDLE_VALUE;    // the new file, under its temporary name
+  std::wstring temp_path;                // extended-length, while the file has that name
+  std::string final_path;                // native, as the ...A functions take it
+  bool replacing = false;                // an entry of the final name existed then
+  std::optional<FileIdentity> replaced;  // its identity, when the system gave it
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+    }
+    if (!temp_path.empty()) {
+      DeleteFileW(temp_path.c_str());
+    }
+  }
+};
+
+namespace {
+
+// A name for the file being written that no listing takes for a history file.
+std::string TempName(unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  char name[64];
+  std::snprintf(name, sizeof name, ".ravelin-%lu-%u-%u.tmp",
+                static_cast<unsigned long>(GetCurrentProcessId()), counter.fetch_add(1), attempt);
+  return name;
+}
+
+Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!WriteFile(file, data, ask, &written, nullptr)) {
+      return LastFailure();
+    }
+    data += written;
+    size -= written;
+  }
+  return std::nullopt;
+}
+
+// The file to be replaced must be one that could be written in place: not a folder, not
+// read-only, hidden or system. And the rename must be able to replace it, which deletes it:
+// that takes delete access, and no other program may have the file open at all, whatever it
+// shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
+// byte is written, by the sharing violation it causes; only one that opens the file later, or
+// has opened no more than its attributes, is left for the rename (access denied then).
+Outcome CheckReplaceable(const std::string& native, bool& exists) {
+  exists = false;
+  DWORD attributes = GetFileAttributesA(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // A missing folder gives "Invalid filename".
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt : Outcome(LastFailure());
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                    FILE_ATTRIBUTE_SYSTEM)) {
+    return FailureFromCode(ERROR_ACCESS_DENIED);
+  }
+  HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    return LastFailure();
+  }
+  CloseHandle(probe);
+  exists = true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Replacement::Replacement() noexcept = default;
+Replacement::~Replacement() = default;
+Replacement::Replacement(Replacement&& other) noexcept = default;
+Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
+
+Outcome Replacement::Create(std::string_view path, Replacement& out) {
+  out.Discard();
+  std::string native;
+  if (auto failure = PrepareNative(path, native)) {
+    return failure;
+  }
+  std::string_view name = NameOf(native);
+  if (NamesAFolder(name)) {
+    return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
+  }
+  const std::string prefix = native.substr(0, native.size() - name.size());
+  bool exists = false;
+  if (auto failure = CheckReplaceable(native, exists)) {
+    return failure;
+  }
+  // The temporary file is made, moved and removed by its extended-length path: the temporary
+  // name is longer than many output names, so beside an output path near the limit it would
+  // not fit an ordinary path.
+  for (unsigned attempt = 0;; ++attempt) {
+    std::wstring temp;
+    if (auto failure = LongPath(prefix + TempName(attempt), temp)) {
+      return failure;
+    }
+    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      auto state = std::make_unique<State>();
+      state->file = handle;
+      state->temp_path = std::move(temp);
+      state->final_path = std::move(native);
+      state->replacing = exists;
+      if (exists) {
+        state->replaced = IdentityOf(state->final_path);
+      }
+      out.state_ = std::move(state);
+      return std::nullopt;
+    }
+    DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+      return FailureFromCode(error);
+    }
+  }
+}
+
+Outcome Replacement::Write(const char* data, std::size_t size) {
+  if (!state_) {
+    return NotOpenFailure();
+  }
+  return WriteAll(state_->file, data, size);
+}
+
+// Not compared here: every output replaces the file of its name.
+bool Replacement::Unchanged() const {
+  return false;
+}
+
+const std::optional<FileIdentity>& Replacement::Replaced() const {
+  static const std::optional<FileIdentity> none;
+  return state_ ? state_->replaced : none;
+}
+
+void Replacement::StartWriteback() {}
+
+std::optional<FileIdentity> Replacement::OutputIdentity() const {
+  return state_ ? IdentityOfHandle(state_->file) : std::nullopt;
+}
+
+Outcome Replacement::Keep() {
+  if (!state_) {
+    return NotOpenFailure();
+  }
+  State& r = *state_;
+  Outcome failure;
+  // Replacing a file: the new bytes reach the disk before the old ones are let go.
+  if (r.replacing && !FlushFileBuffers(r.file)) {
+    failure = LastFailure();
+  }
+  if (!failure) {
+    HANDLE handle = std::exchange(r.file, INVALID_HANDLE_VALUE);
+    if (!CloseHandle(handle)) {
+      failure = LastFailure();
+    }
+  }
+  // The final name is converted as MoveFileExA would, so it means what it always meant.
+  if (!failure && !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    failure = LastFailure();
+  }
+  if (!failure) {
+    r.temp_path.clear();
+  }
+  Discard();
+  return failure;
+}
+
+void Replacement::Discard() {
+  state_.reset();
+}
+
+Outcome Replacement::KeepAll(std::span<Replacement* const> batch, std::size_t& kept) {
+  for (kept = 0; kept < batch.size(); ++kept) {
+    if (auto failure = batch[kept]->Keep()) {
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace ravelin::platform

@@ -1,0 +1,18 @@
+// The blocks that history files are read and written through, handed from file to file by
+// their owner so that a run of many files allocates them once.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace ravelin {
+
+struct TextBuffers {
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+  // The read block grows for a line longer than itself, so that every line is kept whole.
+  std::unique_ptr<char[]> read;
+  std::size_t read_capacity = 0;
+  std::unique_ptr<char[]> write;
+};
+
+}  // namespace ravelin

@@ -1,0 +1,158 @@
+#include "textio/log_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "common/errors.h"
+#include "textio/line_ends.h"
+
+namespace ravelin {
+namespace {
+
+constexpr char kCr = 13;
+
+// Drops every CR of a complete line in place: the one of a CR LF and every lone one alike.
+std::string_view WithoutCrs(char* line, std::size_t size) {
+  char* out = std::remove(line, line + size, kCr);
+  return std::string_view(line, static_cast<std::size_t>(out - line));
+}
+
+}  // namespace
+
+LogReader::LogReader() : LogReader(own_) {}
+
+LogReader::LogReader(TextBuffers& buffers) : buffers_(&buffers) {}
+
+LogReader::~LogReader() {
+  Close();
+}
+
+void LogReader::Close() {
+  platform::CloseReading(file_);
+  pos_ = end_ = scan_ = 0;
+  lone_cr_ = false;
+  ends_.clear();
+  next_end_ = 0;
+  input_over_ = true;
+}
+
+void LogReader::Fail(const platform::Failure& failure) {
+  Close();
+  throw EInOutError(failure, path_);
+}
+
+void LogReader::Open(std::string path) {
+  Close();
+  path_ = std::move(path);
+  if (auto failure = platform::OpenForReading(path_, file_, size_)) {
+    Fail(*failure);
+  }
+  if (!buffers_->read) {
+    buffers_->read = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
+    buffers_->read_capacity = TextBuffers::kBlockSize;
+  }
+  input_over_ = false;
+  bytes_read_ = 0;
+}
+
+bool LogReader::Fill() {
+  if (input_over_) {
+    return false;
+  }
+  char* block = buffers_->read.get();
+  if (pos_ > 0) {  // what is left of a line moves to the front
+    std::memmove(block, block + pos_, end_ - pos_);
+    end_ -= pos_;
+    scan_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buffers_->read_capacity) {  // a line longer than the block: the block grows
+    const std::size_t capacity = buffers_->read_capacity * 2;
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), block, end_);
+    buffers_->read = std::move(grown);
+    buffers_->read_capacity = capacity;
+    block = buffers_->read.get();
+  }
+  // Never past the size when opened: a file that keeps growing still ends.
+  const std::uint64_t left = size_ - std::min(size_, bytes_read_);
+  const std::size_t ask =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffers_->read_capacity - end_, left));
+  std::size_t got = 0;
+  if (ask > 0) {
+    if (auto failure = platform::ReadSome(file_, block + end_, ask, got)) {
+      Fail(*failure);
+    }
+  }
+  if (got == 0) {
+    input_over_ = true;
+    return false;
+  }
+  end_ += got;
+  bytes_read_ += got;
+  return true;
+}
+
+void LogReader::ScanFetched() {
+  char* block = buffers_->read.get();
+  std::size_t limit = end_;
+  if (!input_over_ && limit > scan_ && block[limit - 1] == kCr) {
+    --limit;  // whether it is part of a CR LF shows with the next block
+  }
+  const std::size_t from = scan_;
+  const std::size_t stop = ScanLineEnds(block + from, limit - from, lone_cr_,
+                                        [this, from](std::size_t lf, bool lone_cr) {
+                                          ends_.push_back((from + lf) | (lone_cr ? kLoneCr : 0));
+                                        });
+  if (from + stop < limit) {
+    end_ = from + stop;  // nothing from the mark on is input
+    input_over_ = true;
+  }
+  scan_ = from + stop;
+}
+
+bool LogReader::NextLine(std::string_view& line) {
+  for (;;) {
+    char* block = buffers_->read.get();
+    if (next_end_ < ends_.size()) {
+      const std::uint64_t end = ends_[next_end_++];
+      const auto lf = static_cast<std::size_t>(end & ~kLoneCr);
+      std::size_t size = lf - pos_;
+      if (size > 0 && block[lf - 1] == kCr) {
+        --size;  // the CR of its CR LF
+      }
+      line = (end & kLoneCr) != 0 ? WithoutCrs(block + pos_, size)
+                                  : std::string_view(block + pos_, size);
+      pos_ = lf + 1;
+      return true;
+    }
+    ends_.clear();
+    next_end_ = 0;
+    if (Fill()) {
+      ScanFetched();
+      continue;
+    }
+    if (pos_ == end_) {
+      return false;
+    }
+    // The last line, ended by the end of the input; a CR as its last byte is dropped too.
+    line = WithoutCrs(buffers_->read.get() + pos_, end_ - pos_);
+    pos_ = scan_ = end_;
+    return true;
+  }
+}
+
+bool LogReader::AtEnd() {
+  while (pos_ == end_ && next_end_ == ends_.size()) {
+    ends_.clear();
+    next_end_ = 0;
+    if (!Fill()) {
+      return true;
+    }
+    ScanFetched();  // cuts the input at a Ctrl-Z
+  }
+  return false;
+}
+
+}  // namespace ravelin

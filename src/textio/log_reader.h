@@ -1,0 +1,68 @@
+// Reading a history text file as lines, block by block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "textio/buffers.h"
+
+namespace ravelin {
+
+// The input ends at the physical end or before the first Ctrl-Z, whichever comes first, and
+// never goes past the size the file had when it was opened; LF or CR LF ends a line; a lone CR
+// is dropped; every other byte passes unchanged. Every operation completes or raises
+// EInOutError naming the file's path; a failed file is released before it raises.
+class LogReader {
+ public:
+  LogReader();  // with blocks of its own
+  explicit LogReader(TextBuffers& buffers);
+  ~LogReader();
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
+
+  // Opens the existing file `path`; nothing is read yet.
+  void Open(std::string path);
+  const std::string& Path() const { return path_; }
+
+  // The next line as a view into the read block, its line end consumed, valid until the next
+  // call; false at the end of the input.
+  bool NextLine(std::string_view& line);
+  // True when no further line can be read. It may fetch the next block, and so can fail.
+  bool AtEnd();
+
+  // Bytes fetched from the file so far, and its size when opened.
+  std::uint64_t BytesRead() const { return bytes_read_; }
+  std::uint64_t SizeWhenOpened() const { return size_; }
+
+  void Close();
+
+ private:
+  bool Fill();         // fetches more input; false when there is none
+  void ScanFetched();  // finds the line ends in what Fill fetched
+  [[noreturn]] void Fail(const platform::Failure& failure);
+
+  std::string path_;
+  TextBuffers own_;
+  TextBuffers* buffers_;
+  platform::FileHandle file_ = platform::kNoFile;
+  // Bytes pos_ to end_ of the read block are fetched and not consumed; the line ends up to
+  // scan_ are found, those from next_end_ on in ends_ not yet read. lone_cr_ tells whether the
+  // line unfinished at scan_ holds a CR to drop.
+  // Each line end: the offset of its LF in the read block, and in the top bit whether the line
+  // holds a CR other than the one of its CR LF.
+  static constexpr std::uint64_t kLoneCr = std::uint64_t{1} << 63;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::size_t scan_ = 0;
+  bool lone_cr_ = false;
+  std::vector<std::uint64_t> ends_;
+  std::size_t next_end_ = 0;
+  bool input_over_ = true;  // the physical end or Ctrl-Z has been reached, or nothing is open
+  std::uint64_t size_ = 0;
+  std::uint64_t bytes_read_ = 0;
+};
+
+}  // namespace ravelin

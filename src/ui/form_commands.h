@@ -1,0 +1,81 @@
+// The two commands of the window, the listing and the conversion run, as the original window
+// did them: its folder fields are normalised and written back, read anew for every file, its
+// list box is the run's work list, its counters and bar follow the files, and the window takes
+// input between them. Every window toolkit implements FormControls with its widgets; the
+// commands themselves live here once.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "common/errors.h"
+
+namespace ravelin::ui {
+
+// The window's controls as the two commands use them. Texts are bytes in the encoding the
+// system names files in.
+class FormControls {
+ public:
+  virtual ~FormControls() = default;
+
+  // The folder fields: the source folder (Edit1) and the destination folder (Edit2).
+  virtual std::string SourceFolder() const = 0;
+  virtual void SetSourceFolder(const std::string& text) = 0;
+  virtual std::string DestinationFolder() const = 0;
+  virtual void SetDestinationFolder(const std::string& text) = 0;
+
+  // The file list (ListBox1): names as raw bytes. AppendFile raises EListError "Unable to
+  // insert a line" when the list is full (CheckListRoom); FileAt raises "List index out of
+  // bounds (<index>)" for a number that is no entry (CheckListIndex).
+  virtual void ClearFileList() = 0;
+  virtual void AppendFile(const std::string& name) = 0;
+  virtual int FileCount() const = 0;
+  virtual std::string FileAt(int index) const = 0;
+
+  // The found (Label5) and converted (Label6) counters.
+  virtual void SetFoundCount(int count) = 0;
+  virtual void SetConvertedCount(int count) = 0;
+
+  // The progress bar (ProgressBar1); its range starts at 0.
+  virtual void SetProgressMaximum(int maximum) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+
+  // Handles every pending window message (repaint, input, a close request) and returns when
+  // none is left.
+  virtual void ProcessPendingEvents() = 0;
+};
+
+// A failed operation on the file list.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raise "Unable to insert a line" when a list of `count` entries cannot take another, and
+// "List index out of bounds (<index>)" when `index` is not an entry of a list of `count`.
+void CheckListRoom(int count);
+void CheckListIndex(int index, int count);
+
+// A folder text with one backslash appended when it does not end with one ("" becomes "\").
+std::string NormalizeFolder(std::string folder);
+
+// The listing (Button2Click): the file list rebuilt from the source folder, the found counter
+// set, both folder fields normalised. A folder that is missing or cannot be searched gives an
+// empty list and no failure.
+void Listing(FormControls& controls);
+
+// How often the window takes input during a run: after the first file and the last, and
+// otherwise whenever this long has passed since it last did, between files and between the
+// blocks of a large one. So the window never freezes, and a run of many small files does not
+// pay for a round of events (and a repaint) after every file; a person sees the same.
+inline constexpr std::chrono::milliseconds kEventInterval{16};
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The conversion run (Button1Click): the listing, then every listed file converted into the
+// destination folder in list order, the converted counter and the bar following. The folder
+// fields are read anew for every file; the first failure ends the run and is raised, the
+// counters showing the files finished before it.
+void ConversionRun(FormControls& controls, const Clock& now = std::chrono::steady_clock::now);
+
+}  // namespace ravelin::ui

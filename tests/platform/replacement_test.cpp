@@ -1,0 +1,154 @@
+// Files written for a final name: nameless until kept, unchanged files left alone, batches
+// flushed once per file system.
+#include "platform/replacement.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/posix/system_calls.h"
+#include "support/temp_dir.h"
+
+namespace ravelin::platform {
+namespace {
+
+// The batch as KeepAll takes it.
+std::vector<Replacement*> Pointers(std::vector<Replacement>& batch) {
+  std::vector<Replacement*> pointers;
+  for (Replacement& r : batch) {
+    pointers.push_back(&r);
+  }
+  return pointers;
+}
+
+TEST(Replacement, DiscardIsSafeTwiceAndLeavesNothing) {
+  test::TempDir dir;
+  Replacement r;
+  ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+  ASSERT_FALSE(r.Write("abc", 3));
+  r.Discard();
+  r.Discard();
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
+}
+
+// The new file has no name while it is written (where the file system allows), so that nothing
+// of it can be left behind; it takes the final name in one step.
+TEST(Replacement, IsNamelessUntilKept) {
+  test::TempDir dir;
+  Replacement r;
+  ASSERT_FALSE(Replacement::Create(dir / "D[i]Chat_hist_x.txt", r));
+  ASSERT_FALSE(r.Write("abc", 3));
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
+  ASSERT_FALSE(r.Keep());
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"D[i]Chat_hist_x.txt"}));
+  EXPECT_EQ(test::ReadBytes(dir / "D[i]Chat_hist_x.txt"), "abc");
+}
+
+// An output whose bytes equal the file of its name leaves that file alone (same file, same
+// times); any difference, a shorter or longer output included, replaces it.
+TEST(Replacement, LeavesAnUnchangedFileAlone) {
+  struct Case {
+    const char* name;
+    std::string old_bytes;
+    std::vector<std::string> writes;
+    bool unchanged;
+  };
+  const std::string big(600 * 1024, 'b');
+  const Case cases[] = {
+      {"equal", "abc\r\n", {"ab", "c\r\n"}, true},
+      {"both empty", "", {}, true},
+      {"equal, large", big, {big.substr(0, 100), big.substr(100)}, true},
+      {"shorter", "abc\r\n", {"abc"}, false},
+      {"longer", "abc", {"abc", "d"}, false},
+      {"differs at the end of a large file", big, {big.substr(0, big.size() - 1) + "c"}, false},
+      {"differs in the first write", "abc", {"xbc"}, false},
+      {"empty, old was not", "abc", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::WriteBytes(dir / "out.txt", c.old_bytes);
+    const auto before = IdentityOf(dir / "out.txt");
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    std::string expected;
+    for (const std::string& bytes : c.writes) {
+      ASSERT_FALSE(r.Write(bytes.data(), bytes.size()));
+      expected += bytes;
+    }
+    EXPECT_EQ(r.Unchanged(), c.unchanged);
+    ASSERT_FALSE(r.Keep());
+    EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
+    EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+  }
+}
+
+TEST(Replacement, KeepsABatchInOrder) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "b.txt", "old b");
+  test::WriteBytes(dir / "c.txt", "old c");
+  std::vector<Replacement> batch(3);
+  const char* names[] = {"a.txt", "b.txt", "c.txt"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_FALSE(Replacement::Create(dir / names[i], batch[i]));
+    ASSERT_FALSE(batch[i].Write("new", 3));
+    batch[i].StartWriteback();
+  }
+  std::size_t committed = 9;
+  ASSERT_FALSE(Replacement::KeepAll(Pointers(batch), committed));
+  EXPECT_EQ(committed, 3u);
+  for (const char* name : names) {
+    EXPECT_EQ(test::ReadBytes(dir / name), "new");
+  }
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// The devices that flushes to disk were asked of, in order.
+std::vector<dev_t> flushed_devices;
+void NoteDevice(int fd) {
+  struct stat st {};
+  fstat(fd, &st);
+  flushed_devices.push_back(st.st_dev);
+}
+
+// A batch can hold files of two file systems (the destination field changed during a run): each
+// must reach its disk before any of them replaces an old file.
+TEST(Replacement, FlushesEveryFileSystemOfABatch) {
+  test::TempDir here;
+  struct stat shm {};
+  struct stat tmp {};
+  if (stat("/dev/shm", &shm) != 0 || stat(here.Path().c_str(), &tmp) != 0 ||
+      shm.st_dev == tmp.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  test::TempDir there("/dev/shm");
+  const std::string paths[] = {here / "a.txt", there / "b.txt", here / "c.txt", there / "d.txt"};
+  std::vector<Replacement> batch(4);
+  for (int i = 0; i < 4; ++i) {
+    test::WriteBytes(paths[i], "old");
+    ASSERT_FALSE(Replacement::Create(paths[i], batch[i]));
+    ASSERT_FALSE(batch[i].Write("new", 3));
+  }
+  const SystemCalls saved = Calls();
+  flushed_devices.clear();
+  Calls().fsync = [](int fd) { return NoteDevice(fd), ::fsync(fd); };
+  Calls().syncfs = [](int fd) { return NoteDevice(fd), ::syncfs(fd); };
+  std::size_t committed = 0;
+  const Outcome failure = Replacement::KeepAll(Pointers(batch), committed);
+  Calls() = saved;
+  ASSERT_FALSE(failure);
+  std::sort(flushed_devices.begin(), flushed_devices.end());
+  EXPECT_EQ(flushed_devices, (std::vector<dev_t>{std::min(tmp.st_dev, shm.st_dev),
+                                                 std::max(tmp.st_dev, shm.st_dev)}));
+  for (const std::string& path : paths) {
+    EXPECT_EQ(test::ReadBytes(path), "new");
+  }
+}
+
+}  // namespace
+}  // namespace ravelin::platform

@@ -1,0 +1,56 @@
+// The window's controls as plain values, recording what the commands show between files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/form_commands.h"
+
+namespace ravelin::test {
+
+class PlainForm final : public ui::FormControls {
+ public:
+  std::string SourceFolder() const override { return source; }
+  void SetSourceFolder(const std::string& text) override { source = text; }
+  std::string DestinationFolder() const override { return destination; }
+  void SetDestinationFolder(const std::string& text) override { destination = text; }
+
+  void ClearFileList() override { files.clear(); }
+  void AppendFile(const std::string& name) override {
+    ui::CheckListRoom(FileCount());
+    files.push_back(name);
+  }
+  int FileCount() const override { return static_cast<int>(files.size()); }
+  std::string FileAt(int index) const override {
+    ui::CheckListIndex(index, FileCount());
+    return files[static_cast<std::size_t>(index)];
+  }
+
+  void SetFoundCount(int count) override { found = std::to_string(count); }
+  void SetConvertedCount(int count) override { converted = std::to_string(count); }
+  void SetProgressMaximum(int value) override { maximum = value; }
+  void SetProgressPosition(int value) override { position = value; }
+
+  void ProcessPendingEvents() override {
+    events.push_back(converted + "/" + std::to_string(position) + "/" + std::to_string(maximum));
+    if (on_events) {
+      on_events();
+    }
+  }
+
+  // The folder fields as typed; the commands append the backslash.
+  std::string source;
+  std::string destination;
+  std::vector<std::string> files;
+  std::string found = "0";
+  std::string converted = "0";
+  int maximum = 100;
+  int position = 0;
+  // "converted/position/maximum" each time events are handled.
+  std::vector<std::string> events;
+  // Runs where events are handled, as a user acting then.
+  std::function<void()> on_events;
+};
+
+}  // namespace ravelin::test
