@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/histories.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::ui::win32 {
@@ -379,7 +381,12 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(Bytes(form.Label5), "3");
   EXPECT_EQ(Bytes(form.Label6), "3");
   EXPECT_EQ(Bar(form.ProgressBar1), "3/0-3");
-  EXPECT_EQ(form.seen, (std::vector<std::string>{"1 1/0-3", "2 2/0-3", "3 3/0-3", "3 3/0-3"}));
+  // Input is taken after the first file and the last, and in between at the screen's refresh
+  // rate: what was seen follows the files in order.
+  ASSERT_GE(form.seen.size(), 3u);
+  EXPECT_EQ(form.seen.front(), "1 1/0-3");
+  EXPECT_TRUE(std::is_sorted(form.seen.begin(), form.seen.end()));
+  EXPECT_EQ(form.seen.back(), "3 3/0-3");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadBytes(destination / "b.txt"),
             "-------------------------------------->-\r\nb.txt (18:05:33 24/12/2007)\r\nHi\r\n");
@@ -492,18 +499,25 @@ TEST(Win32FormTest, ACloseDuringARunLetsItFinishThenQuits) {
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+// During a large history the window takes input between blocks, without waiting for the file's
+// end: a timer that wants to run all the time gets its turns while the first file is converted.
 TEST(Win32FormTest, ALongFileLetsTheWindowTakeInput) {
-  // The run reports its progress between the blocks of a large file: input that waits in the
-  // queue is handled there, soon, without waiting for the file's end.
+  TempDir source;
+  TempDir destination;
+  WriteBytes(source / "D[i]Chat_hist_big.txt", test::LongHistory(64 << 20));
   RecordingForm form;
-  PostMessageW(form.Handle(), WM_APP, 0, 0);
-  MSG queued = {};
-  for (int i = 0; i < 5000 && PeekMessageW(&queued, form.Handle(), WM_APP, WM_APP, PM_NOREMOVE);
-       ++i) {
-    form.FileProgress(0, static_cast<std::uint64_t>(i) * 65536, std::uint64_t{1} << 40);
-    Sleep(1);
-  }
-  EXPECT_FALSE(PeekMessageW(&queued, form.Handle(), WM_APP, WM_APP, PM_NOREMOVE));
+  SetFolders(form, source.Path(), destination.Path());
+  static const RecordingForm* running;
+  static bool ticked_during_run;
+  running = &form;
+  ticked_during_run = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+    ticked_during_run = ticked_during_run || running->CommandRunning();
+  });
+  SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(ticked_during_run);
+  EXPECT_EQ(Bytes(form.Label6), "1");
 }
 
 TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
