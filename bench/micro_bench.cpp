@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "convert/rules.h"
+#include "convert/line_converter.h"
 #include "textio/log_file.h"
 #include "textio/log_reader.h"
 

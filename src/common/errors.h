@@ -29,18 +29,27 @@ std::string WithFullStop(std::string text);
 // full-stop rule applied.
 std::string FailureText(std::exception_ptr failure);
 
-// A failed file operation, with the path of the file it failed on as the run built it (folder
-// text and name; empty when the failure concerns no one file).
-class EInOutError : public Exception {
+// A failure of one file, with the path of that file as the run built it (folder text and
+// name; empty when the failure concerns no one file): no memory left for its work, say.
+class EFileError : public Exception {
  public:
-  explicit EInOutError(const platform::Failure& failure, std::string path = {})
-      : Exception(InOutErrorText(failure)), failure_(failure), path_(std::move(path)) {}
-  const platform::Failure& Failure() const { return failure_; }
+  EFileError(const std::string& message, std::string path)
+      : Exception(message), path_(std::move(path)) {}
   const std::string& Path() const { return path_; }
 
  private:
-  platform::Failure failure_;
   std::string path_;
+};
+
+// A failed file operation.
+class EInOutError : public EFileError {
+ public:
+  explicit EInOutError(const platform::Failure& failure, std::string path = {})
+      : EFileError(InOutErrorText(failure), std::move(path)), failure_(failure) {}
+  const platform::Failure& Failure() const { return failure_; }
+
+ private:
+  platform::Failure failure_;
 };
 
 // The system asked the program to stop (a signal such as SIGINT or SIGTERM): the file being

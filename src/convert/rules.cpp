@@ -48,14 +48,19 @@ void DeleteChars(std::string_view& text, std::int64_t p, std::int64_t c) {
   }
 }
 
+void AppendRewrittenTail(std::string_view tail, std::string& out) {
+  auto part = [tail](HeaderTailPart p) { return tail.substr(p.at, p.size); };
+  out.append(" (").append(part(kTailTime)).append(" ").append(part(kTailDay)).append("/");
+  out.append(part(kTailMonth)).append("/").append(part(kTailYear)).append(")");
+}
+
 void RewriteHeaderLine(std::string_view line, std::string& out) {
   const std::size_t n = line.size();
-  if (n >= 24) {
+  if (n > kHeaderTail) {
     // Long enough that every step below finds all it drops: the parts stand at fixed places
-    // from the end, and what is left is the name.
-    out.assign(line.substr(1, n - 24)).append(" (").append(line.substr(n - 10, 8)).append(" ");
-    out.append(line.substr(n - 21, 2)).append("/").append(line.substr(n - 18, 2)).append("/");
-    out.append(line.substr(n - 15, 4)).append(")");
+    // in the tail, and what is left between the first byte and the tail is the name.
+    out.assign(line.substr(1, n - kHeaderTail - 1));
+    AppendRewrittenTail(line.substr(n - kHeaderTail), out);
     return;
   }
   // Every step works on a view of the line: the parts are cut off its ends, nothing is copied

@@ -57,36 +57,17 @@ std::string_view ConvertLine(std::string_view line, bool after_marker, std::stri
 // The lines at the start of a history that the conversion drops.
 inline constexpr int kLeadingLines = 5;
 
-// Converts the lines of one history as they are read, one at a time: the five leading lines are
-// dropped, every later line is converted and handed to the writer before the next one is taken.
-// The writer is any object with WriteNextLine(std::string_view), which raises when a write
-// fails: the conversion then ends there.
-class LineConverter {
- public:
-  template <class Writer>
-  void Take(std::string_view line, Writer& writer) {
-    if (leading_ > 0) {
-      --leading_;  // dropped; the line after the last of them has no line before it
-      return;
-    }
-    std::string_view result = ConvertLine(line, after_marker_, scratch_);
-    after_marker_ = IsDiChatMarker(line);
-    writer.WriteNextLine(result);
-  }
-
- private:
-  int leading_ = kLeadingLines;
-  bool after_marker_ = false;
-  std::string scratch_;  // the rewritten header line, reused
+// The end of a header line that RewriteHeaderLine reads its parts from when the line is long
+// enough (at least 24 bytes): the last 23 bytes, "%%dd.mm.yyyy hh:mm:ss%%" in DiChat's layout,
+// and where each part stands in them.
+inline constexpr std::size_t kHeaderTail = 23;
+struct HeaderTailPart {
+  std::size_t at;
+  std::size_t size;
 };
+inline constexpr HeaderTailPart kTailDay{2, 2}, kTailMonth{5, 2}, kTailYear{8, 4}, kTailTime{13, 8};
 
-// Every line of `source` (a range of texts) through one LineConverter into `writer`.
-template <class Lines, class Writer>
-void ConvertLines(const Lines& source, Writer& writer) {
-  LineConverter converter;
-  for (const auto& line : source) {
-    converter.Take(line, writer);
-  }
-}
+// The QIP end of a header line from its DiChat tail: " (<time> <day>/<month>/<year>)".
+void AppendRewrittenTail(std::string_view tail, std::string& out);
 
 }  // namespace ravelin

@@ -1,12 +1,13 @@
 // The conversion run: one history after another, outputs committed in batches.
-#include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "common/errors.h"
 #include "convert/engine.h"
-#include "convert/rules.h"
+#include "convert/line_converter.h"
+#include "convert/own_files.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
 #include "textio/log_reader.h"
@@ -17,6 +18,9 @@ namespace {
 
 // Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
 constexpr std::size_t kBatchSize = 64;
+// Outputs waiting under temporary names (where the file system has no files without names)
+// are left behind by a kill: few of them wait at a time.
+constexpr std::size_t kTemporaryNamesWaiting = 8;
 
 void StopIfAsked() {
   if (int signal = platform::StopSignal()) {
@@ -31,32 +35,15 @@ OutputChange ChangeOf(const platform::Replacement& output) {
   return output.Replaced() ? OutputChange::kReplaced : OutputChange::kNew;
 }
 
-// The files this run has written, in place or waiting: a later output must not replace one.
-// New files are kept by their paths and looked up only when a later output replaces a file,
-// which is seldom.
-class OwnOutputs {
- public:
-  void Add(const std::string& path, const platform::Replacement& output) {
-    if (!output.Replaced()) {
-      unresolved_.push_back(path);
-    } else if (auto identity = output.OutputIdentity()) {
-      identities_.push_back(*identity);
-    }
+bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EInOutError& e) {
+    return e.Failure().kind == platform::FailureKind::kTooManyOpenFiles;
+  } catch (...) {
+    return false;
   }
-  bool Contains(const platform::FileIdentity& identity) {
-    for (const std::string& path : unresolved_) {
-      if (auto found = platform::IdentityOf(path)) {
-        identities_.push_back(*found);
-      }
-    }
-    unresolved_.clear();
-    return std::find(identities_.begin(), identities_.end(), identity) != identities_.end();
-  }
-
- private:
-  std::vector<platform::FileIdentity> identities_;
-  std::vector<std::string> unresolved_;
-};
+}
 
 class Run {
  public:
@@ -77,8 +64,10 @@ class Run {
   };
 
   OutputChange ConvertFile(int number);
-  void RefuseOwnFiles(const LogWriter& output);
-  bool IsListedHistory(const platform::FileIdentity& identity);
+  // The file's work, its failure (an exception) caught; a failure for want of file handles is
+  // tried once more after the waiting outputs, which hold handles, are put in place.
+  std::exception_ptr TryConvertFile(int number, OutputChange& change);
+  void RefuseOwnFiles(const LogWriter& output, const LogReader& source);
   // A new file needs no flush: with nothing waiting before it, it goes in place at once.
   void CommitWhenDue();
   bool GoesOn(int number, std::exception_ptr failure);
@@ -87,36 +76,37 @@ class Run {
   RunObserver& observer_;
   TextBuffers buffers_;
   std::vector<Pending> pending_;
-  OwnOutputs own_;
-  std::optional<std::vector<platform::FileIdentity>> listed_;  // the histories, when needed
+  OwnFiles own_;
 };
 
-bool Run::IsListedHistory(const platform::FileIdentity& identity) {
-  if (!listed_) {
-    listed_.emplace();
-    for (const std::string& path : list_.AllSourcePaths()) {
-      if (auto id = platform::IdentityOf(path)) {
-        listed_->push_back(*id);
-      }
-    }
-  }
-  return std::find(listed_->begin(), listed_->end(), identity) != listed_->end();
-}
-
 // A run never replaces a history it has listed (the same folder for both, and an output name
-// that is another history's name), nor a file it wrote itself (two histories whose outputs
-// meet in one name, as on a folder that ignores case): either would lose data for good.
-void Run::RefuseOwnFiles(const LogWriter& output) {
+// that is another history's name, or that a history's link leads to), nor a file it wrote
+// itself (two histories whose outputs meet in one name, as on a folder that ignores case):
+// either would lose data for good.
+void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
   const std::optional<platform::FileIdentity>& existing = output.Replaces();
   if (!existing) {
     return;
   }
-  bool refused = own_.Contains(*existing);
-  for (const Pending& waiting : pending_) {
-    refused = refused || waiting.output.Replaced() == existing;
+  if (source.Identity() == existing ||
+      own_.IsListedHistory(*existing, [this] { return list_.AllSourcePaths(); })) {
+    throw EInOutError(platform::AccessDeniedFailure("a history being converted has that name"),
+                      output.Path());
   }
-  if (refused || IsListedHistory(*existing)) {
-    throw EInOutError(platform::AccessDeniedFailure(), output.Path());
+  // A file with other names (hard links) stays under those when this name is replaced: only
+  // a file of one name can be another output of the run met under a second spelling.
+  if (output.ReplacesFileWithOtherNames()) {
+    return;
+  }
+  bool met = own_.IsWritten(*existing);
+  for (const Pending& waiting : pending_) {
+    met = met || (waiting.output.Replaced() == existing &&
+                  !waiting.output.ReplacedHasOtherNames() &&
+                  platform::IdentityOf(waiting.path) == existing);
+  }
+  if (met) {
+    throw EInOutError(platform::AccessDeniedFailure("another output of this run has that name"),
+                      output.Path());
   }
 }
 
@@ -129,13 +119,14 @@ OutputChange Run::ConvertFile(int number) {
   // The output is begun once the history is open, so that a history's failures come first.
   LogWriter output(buffers_);
   output.Open(list_.OutputPath(number));
-  RefuseOwnFiles(output);
+  RefuseOwnFiles(output, source);
 
   LineConverter converter;
-  std::string_view line;
+  std::string_view piece;
+  bool ends_line = false;
   std::uint64_t reported = 0;
-  while (source.NextLine(line)) {
-    converter.Take(line, output);
+  while (source.NextPiece(piece, ends_line)) {
+    converter.TakePiece(piece, ends_line, output);
     if (source.BytesRead() != reported) {  // a new block: a moment for the front end
       reported = source.BytesRead();
       StopIfAsked();
@@ -146,17 +137,43 @@ OutputChange Run::ConvertFile(int number) {
 
   platform::Replacement finished = output.Finish();
   const OutputChange change = ChangeOf(finished);
-  own_.Add(output.Path(), finished);
-  if (finished.NeedsFlush()) {
-    finished.StartWriteback();
-  }
+  own_.AddWritten(output.Path(), finished.OutputIdentity());
   pending_.push_back({std::move(finished), number, output.Path()});
   return change;
 }
 
+std::exception_ptr Run::TryConvertFile(int number, OutputChange& change) {
+  for (int attempt = 0;; ++attempt) {
+    std::exception_ptr failure;
+    try {
+      StopIfAsked();
+      change = ConvertFile(number);
+      return nullptr;
+    } catch (const std::bad_alloc&) {
+      // No memory for this file's work: its failure, named, like any other.
+      std::string path;
+      try {
+        path = list_.SourcePath(number);
+      } catch (...) {
+      }
+      failure = std::make_exception_ptr(EFileError("Out of memory", path));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (attempt > 0 || pending_.empty() || !IsTooManyOpenFiles(failure)) {
+      return failure;
+    }
+    CommitPending();
+  }
+}
+
 void Run::CommitWhenDue() {
+  std::size_t named = 0;
+  for (const Pending& waiting : pending_) {
+    named += waiting.output.HasTemporaryName() ? 1 : 0;
+  }
   if ((pending_.size() == 1 && !pending_.back().output.NeedsFlush()) ||
-      pending_.size() >= kBatchSize) {
+      pending_.size() >= kBatchSize || named >= kTemporaryNamesWaiting) {
     CommitPending();
   }
 }
@@ -194,15 +211,8 @@ bool Run::GoesOn(int number, std::exception_ptr failure) {
 }
 
 void Run::Convert(int number) {
-  std::exception_ptr failure;
   OutputChange change = OutputChange::kNew;
-  try {
-    StopIfAsked();
-    change = ConvertFile(number);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
+  if (std::exception_ptr failure = TryConvertFile(number, change)) {
     // Whatever ended this file's work, the outputs waiting before it go in place first; a
     // failure there is the earlier one and is raised instead.
     CommitPending();
@@ -218,7 +228,8 @@ void Run::Convert(int number) {
 // The one history as a list of one, so that it is checked as a run's file is.
 class SingleHistory final : public RunList, public RunObserver {
  public:
-  SingleHistory(const std::string& source, const std::string& output, ConversionProgress* progress)
+  SingleHistory(const std::string& source, const std::string& output,
+                ConversionProgress* progress)
       : source_(source), output_(output), progress_(progress) {}
   int Count() const override { return 1; }
   std::string SourcePath(int) override { return source_; }
@@ -248,6 +259,9 @@ void RunConversion(RunList& list, RunObserver& observer) {
     run.Convert(number);
   }
   run.CommitPending();
+  // A stop asked for while the last outputs went to disk ends the run as a stop all the same,
+  // so that whoever asked sees it.
+  StopIfAsked();
 }
 
 OutputChange ConvertHistory(const std::string& source, const std::string& output,

@@ -17,6 +17,9 @@ enum class FailureKind {
 struct Failure {
   FailureKind kind;
   int code;  // the platform's own number: errno, or GetLastError on Windows
+  // Why, in a few words, where the program knows more than the code says ("read-only file");
+  // null otherwise. A command line tells it after the text; the text itself stays as it is.
+  const char* reason = nullptr;
 };
 
 // What a platform call returns: nothing on success, the failure otherwise.
@@ -25,8 +28,12 @@ using Outcome = std::optional<Failure>;
 // A file operation on a file that is not open, in the platform's own numbering.
 Failure NotOpenFailure();
 
-// An existing file that must not be replaced.
-Failure AccessDeniedFailure();
+// An existing file that must not be replaced, and why.
+Failure AccessDeniedFailure(const char* reason = nullptr);
+
+// A file that ended before the size it had when it was opened: something cut it while it was
+// read, and what was read is not the whole of it.
+Failure ShrunkFailure();
 
 // A name that no path may be built from, such as one holding a folder separator.
 Failure InvalidNameFailure();

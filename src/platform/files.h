@@ -29,6 +29,12 @@ struct FileIdentity {
 // nothing when there is no such entry.
 std::optional<FileIdentity> IdentityOf(std::string_view path);
 
+// The identity of the file that opening `path` reaches: where a symbolic link points.
+std::optional<FileIdentity> IdentityOfTarget(std::string_view path);
+
+// The identity of an open file.
+std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file);
+
 // Opens an existing regular file for reading, others may read it meanwhile but not write it
 // (Windows). A folder, or anything that is not a plain file (a pipe would block, a device never
 // end, a socket cannot be read), is refused as access denied. `size` is the file's size when

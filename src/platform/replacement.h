@@ -14,11 +14,12 @@
 
 namespace ravelin::platform {
 
-// Created for a path, written, then kept (it takes the final name) or discarded (the final
-// name stays as it was). It is written as a file without a name where the file system allows
-// (nothing of it survives a crash or a kill), otherwise under a temporary name beside the final
-// one. While its bytes equal those of the file it would replace, nothing is written at all, so
-// that an unchanged output is left alone. Move-only: it owns open files.
+// Created for a path, written, completed, then kept (it takes the final name) or discarded (the
+// final name stays as it was). It is written as a file without a name where the file system
+// allows (nothing of it survives a crash or a kill), otherwise under a temporary name beside
+// the final one. Its bytes are compared with those of the file it would replace as they are
+// written: when all of them are equal, the old file is left alone (same file, same times).
+// Move-only: it owns open files.
 class Replacement {
  public:
   Replacement() noexcept;
@@ -37,29 +38,38 @@ class Replacement {
   // Whether it holds a file being written (created and neither kept nor discarded).
   bool Active() const { return state_ != nullptr; }
 
-  // Appends bytes to the new file (or only compares them, while they equal the old file's).
+  // Appends bytes to the new file.
   Outcome Write(const char* data, std::size_t size);
+
+  // After the last byte: lets go of what keeping it no longer needs (the old file, and the new
+  // one when it turned out unchanged), and starts writing a new file's bytes to disk when they
+  // must get there before it takes its name, so that a flush of many files later finds most
+  // of the work done.
+  void Complete();
 
   // After the last byte: true when the new contents equal the old file's exactly; keeping it
   // then leaves the old file as it is.
   bool Unchanged() const;
 
-  // The entry of the final name when writing began, if there was one.
+  // The entry of the final name when writing began, if there was one, and whether that file
+  // had other names besides (hard links), so that replacing this name leaves it in place.
   const std::optional<FileIdentity>& Replaced() const;
+  bool ReplacedHasOtherNames() const;
 
   // Whether the new file must reach the disk before it takes its name: it replaces a file,
   // with other bytes.
   bool NeedsFlush() const { return Replaced().has_value() && !Unchanged(); }
 
-  // Starts writing the new file's bytes to disk, so that a flush of many files later finds
-  // most of the work done. A hint: it never fails.
-  void StartWriteback();
+  // Whether it waits under a temporary name, which a kill would leave behind (until a later
+  // run in that folder removes it).
+  bool HasTemporaryName() const;
 
   // The identity the written file has (and keeps once in place): that of the old file when
   // unchanged.
   std::optional<FileIdentity> OutputIdentity() const;
 
-  // Gives the file its final name (after a flush when it replaces one) and closes it.
+  // Gives the file its final name (after a flush when it replaces one) and closes it. A new
+  // file never replaces a name that appeared while it was written: that is refused.
   Outcome Keep();
 
   // Drops the new file; the final name is left as it was. Safe to call twice.

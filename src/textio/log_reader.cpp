@@ -56,24 +56,23 @@ void LogReader::Open(std::string path) {
   bytes_read_ = 0;
 }
 
-bool LogReader::Fill() {
-  if (input_over_) {
-    return false;
-  }
-  char* block = buffers_->read.get();
+std::optional<platform::FileIdentity> LogReader::Identity() const {
+  return platform::IdentityOfOpenFile(file_);
+}
+
+void LogReader::Compact() {
   if (pos_ > 0) {  // what is left of a line moves to the front
+    char* block = buffers_->read.get();
     std::memmove(block, block + pos_, end_ - pos_);
     end_ -= pos_;
     scan_ -= pos_;
     pos_ = 0;
   }
-  if (end_ == buffers_->read_capacity) {  // a line longer than the block: the block grows
-    const std::size_t capacity = buffers_->read_capacity * 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(grown.get(), block, end_);
-    buffers_->read = std::move(grown);
-    buffers_->read_capacity = capacity;
-    block = buffers_->read.get();
+}
+
+bool LogReader::Fill() {
+  if (input_over_) {
+    return false;
   }
   // Never past the size when opened: a file that keeps growing still ends.
   const std::uint64_t left = size_ - std::min(size_, bytes_read_);
@@ -81,12 +80,15 @@ bool LogReader::Fill() {
       static_cast<std::size_t>(std::min<std::uint64_t>(buffers_->read_capacity - end_, left));
   std::size_t got = 0;
   if (ask > 0) {
-    if (auto failure = platform::ReadSome(file_, block + end_, ask, got)) {
+    if (auto failure = platform::ReadSome(file_, buffers_->read.get() + end_, ask, got)) {
       Fail(*failure);
     }
   }
   if (got == 0) {
     input_over_ = true;
+    if (bytes_read_ < size_) {
+      Fail(platform::ShrunkFailure());  // what was read is not the whole file
+    }
     return false;
   }
   end_ += got;
@@ -112,7 +114,7 @@ void LogReader::ScanFetched() {
   scan_ = from + stop;
 }
 
-bool LogReader::NextLine(std::string_view& line) {
+bool LogReader::NextPiece(std::string_view& piece, bool& ends_line) {
   for (;;) {
     char* block = buffers_->read.get();
     if (next_end_ < ends_.size()) {
@@ -122,13 +124,24 @@ bool LogReader::NextLine(std::string_view& line) {
       if (size > 0 && block[lf - 1] == kCr) {
         --size;  // the CR of its CR LF
       }
-      line = (end & kLoneCr) != 0 ? WithoutCrs(block + pos_, size)
-                                  : std::string_view(block + pos_, size);
+      piece = (end & kLoneCr) != 0 ? WithoutCrs(block + pos_, size)
+                                   : std::string_view(block + pos_, size);
       pos_ = lf + 1;
+      ends_line = true;
       return true;
     }
     ends_.clear();
     next_end_ = 0;
+    Compact();
+    if (end_ > 0 && end_ == buffers_->read_capacity) {
+      // A line longer than the block: what is scanned of it goes out as a piece. It holds no
+      // line end, so each CR in it is a lone one; a CR as the last byte waits for the next.
+      piece = lone_cr_ ? WithoutCrs(block, scan_) : std::string_view(block, scan_);
+      lone_cr_ = false;
+      pos_ = scan_;
+      ends_line = false;
+      return true;
+    }
     if (Fill()) {
       ScanFetched();
       continue;
@@ -137,16 +150,34 @@ bool LogReader::NextLine(std::string_view& line) {
       return false;
     }
     // The last line, ended by the end of the input; a CR as its last byte is dropped too.
-    line = WithoutCrs(buffers_->read.get() + pos_, end_ - pos_);
+    piece = WithoutCrs(block + pos_, end_ - pos_);
     pos_ = scan_ = end_;
+    ends_line = true;
     return true;
   }
+}
+
+bool LogReader::NextLine(std::string_view& line) {
+  bool ends_line = false;
+  if (!NextPiece(line, ends_line)) {
+    return false;
+  }
+  if (!ends_line) {
+    long_line_.assign(line);
+    std::string_view piece;
+    while (!ends_line && NextPiece(piece, ends_line)) {
+      long_line_.append(piece);
+    }
+    line = long_line_;
+  }
+  return true;
 }
 
 bool LogReader::AtEnd() {
   while (pos_ == end_ && next_end_ == ends_.size()) {
     ends_.clear();
     next_end_ = 0;
+    Compact();
     if (!Fill()) {
       return true;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,12 @@
 namespace ravelin {
 
 // The input ends at the physical end or before the first Ctrl-Z, whichever comes first, and
-// never goes past the size the file had when it was opened; LF or CR LF ends a line; a lone CR
-// is dropped; every other byte passes unchanged. Every operation completes or raises
-// EInOutError naming the file's path; a failed file is released before it raises.
+// never goes past the size the file had when it was opened (a file that ends before that size
+// was cut while it was read, which is a failure); LF or CR LF ends a line; a lone CR is
+// dropped; every other byte passes unchanged. The file is read through one block: a line
+// longer than the block comes in pieces, so that memory does not grow with a line's length.
+// Every operation completes or raises EInOutError naming the file's path; a failed file is
+// released before it raises.
 class LogReader {
  public:
   LogReader();  // with blocks of its own
@@ -27,8 +31,12 @@ class LogReader {
   void Open(std::string path);
   const std::string& Path() const { return path_; }
 
-  // The next line as a view into the read block, its line end consumed, valid until the next
-  // call; false at the end of the input.
+  // The next piece of a line as a view into the read block, valid until the next call; false at
+  // the end of the input. `ends_line` tells whether the piece is the end of its line (whose
+  // line end is consumed); a line that fits in the block comes as one piece.
+  bool NextPiece(std::string_view& piece, bool& ends_line);
+  // The next whole line, its line end consumed, valid until the next call; false at the end of
+  // the input. A line longer than the block is put together in memory of its own.
   bool NextLine(std::string_view& line);
   // True when no further line can be read. It may fetch the next block, and so can fail.
   bool AtEnd();
@@ -36,11 +44,14 @@ class LogReader {
   // Bytes fetched from the file so far, and its size when opened.
   std::uint64_t BytesRead() const { return bytes_read_; }
   std::uint64_t SizeWhenOpened() const { return size_; }
+  // The identity of the file opened (where a link led), while it is open.
+  std::optional<platform::FileIdentity> Identity() const;
 
   void Close();
 
  private:
-  bool Fill();         // fetches more input; false when there is none
+  void Compact();      // moves the unread rest of the block to its front
+  bool Fill();         // fetches more input into the room after end_; false when there is none
   void ScanFetched();  // finds the line ends in what Fill fetched
   [[noreturn]] void Fail(const platform::Failure& failure);
 
@@ -63,6 +74,7 @@ class LogReader {
   bool input_over_ = true;  // the physical end or Ctrl-Z has been reached, or nothing is open
   std::uint64_t size_ = 0;
   std::uint64_t bytes_read_ = 0;
+  std::string long_line_;  // a whole line longer than the block, for NextLine
 };
 
 }  // namespace ravelin

@@ -1,5 +1,6 @@
 #include "textio/log_writer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "common/errors.h"
@@ -49,11 +50,29 @@ void LogWriter::WriteLineThroughFile(std::string_view line) {
   WriteNextLine(line);  // fits in the empty block now
 }
 
+void LogWriter::WritePart(std::string_view bytes) {
+  if (!output_.Active()) {
+    throw EInOutError(platform::NotOpenFailure(), path_);
+  }
+  if (bytes.size() > TextBuffers::kBlockSize - used_) {
+    FlushBlock();
+    if (bytes.size() >= TextBuffers::kBlockSize) {
+      if (auto failure = output_.Write(bytes.data(), bytes.size())) {
+        Fail(*failure);
+      }
+      return;
+    }
+  }
+  std::memcpy(buffers_->write.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
 platform::Replacement LogWriter::Finish() {
   if (!output_.Active()) {
     throw EInOutError(platform::NotOpenFailure(), path_);
   }
   FlushBlock();
+  output_.Complete();
   return std::exchange(output_, platform::Replacement{});
 }
 

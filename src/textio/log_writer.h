@@ -28,6 +28,8 @@ class LogWriter {
 
   // The identity of the file that the output replaces, if the name was taken when opened.
   const std::optional<platform::FileIdentity>& Replaces() const { return output_.Replaced(); }
+  // Whether that file has other names besides (hard links), which replacing this one leaves.
+  bool ReplacesFileWithOtherNames() const { return output_.ReplacedHasOtherNames(); }
 
   // Inline for the common case: a line that fits in the write block is copied there.
   void WriteNextLine(std::string_view line) {
@@ -44,8 +46,12 @@ class LogWriter {
     WriteLineThroughFile(line);
   }
 
-  // The last bytes go out and the file, not yet in place, is handed to the caller, who keeps
-  // it (alone or in a batch) or discards it.
+  // Bytes of a line that comes in pieces, its line end not among them; EndLine ends the line.
+  void WritePart(std::string_view bytes);
+  void EndLine() { WritePart("\r\n"); }
+
+  // The last bytes go out and the file, completed but not yet in place, is handed to the
+  // caller, who keeps it (alone or in a batch) or discards it.
   platform::Replacement Finish();
   // The last bytes go out and the file takes its name.
   void Close();

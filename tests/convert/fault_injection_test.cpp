@@ -88,6 +88,7 @@ class FaultTest : public testing::Test {
       WriteBytes(source / (std::string("D[i]Chat_hist_") + name), test::LongHistory(size));
     }
     WriteBytes(destination + "/b.txt", "old contents");
+    chmod((destination + "/b.txt").c_str(), 0600);  // bits the new file must be given
     destination_ = destination;
     observer = {};
   }

@@ -1,4 +1,4 @@
-#include "convert/rules.h"
+#include "convert/line_converter.h"
 
 #include <gtest/gtest.h>
 

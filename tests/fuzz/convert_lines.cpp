@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/rules.h"
+#include "convert/line_converter.h"
 #include "reference.h"
 
 namespace {

@@ -97,7 +97,7 @@ TEST(Replacement, KeepsABatchInOrder) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_FALSE(Replacement::Create(dir / names[i], batch[i]));
     ASSERT_FALSE(batch[i].Write("new", 3));
-    batch[i].StartWriteback();
+    batch[i].Complete();
   }
   std::size_t committed = 9;
   ASSERT_FALSE(Replacement::KeepAll(Pointers(batch), committed));

@@ -32,8 +32,12 @@ Failure NotOpenFailure() {
   return {FailureKind::kOther, EBADF};
 }
 
-Failure AccessDeniedFailure() {
-  return {FailureKind::kAccessDenied, EACCES};
+Failure AccessDeniedFailure(const char* reason) {
+  return {FailureKind::kAccessDenied, EACCES, reason};
+}
+
+Failure ShrunkFailure() {
+  return {FailureKind::kOther, EIO, "the file shrank while it was read"};
 }
 
 Failure InvalidNameFailure() {

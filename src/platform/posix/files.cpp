@@ -11,11 +11,30 @@
 
 namespace ravelin::platform {
 
-std::optional<FileIdentity> IdentityOf(std::string_view path) {
+namespace {
+
+std::optional<FileIdentity> IdentityAt(std::string_view path, int flags) {
   std::string native;
   struct stat st {};
-  if (PrepareNative(path, native) ||
-      fstatat(AT_FDCWD, native.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (PrepareNative(path, native) || fstatat(AT_FDCWD, native.c_str(), &st, flags) != 0) {
+    return std::nullopt;
+  }
+  return IdentityFrom(st);
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(std::string_view path) {
+  return IdentityAt(path, AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<FileIdentity> IdentityOfTarget(std::string_view path) {
+  return IdentityAt(path, 0);
+}
+
+std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
+  struct stat st {};
+  if (file == kNoFile || fstat(static_cast<int>(file), &st) != 0) {
     return std::nullopt;
   }
   return IdentityFrom(st);

@@ -1,6 +1,7 @@
 #include "platform/replacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,24 +14,25 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/posix/held_folders.h"
 #include "platform/posix/native.h"
 #include "platform/posix/system_calls.h"
 
 namespace ravelin::platform {
 
 struct Replacement::State {
-  FileHandle folder = kNoFile;    // the destination folder, held so the name lands there
-  FileHandle file = kNoFile;      // the new file, once there is one
-  FileHandle old_file = kNoFile;  // the file of the final name, read to compare while equal
+  std::shared_ptr<HeldFolder> folder;  // where the final name lands
+  FileHandle file = kNoFile;           // the new file, until it is closed in place
+  FileHandle old_file = kNoFile;       // the file of the final name, compared while equal
   std::uint64_t old_size = 0;
   std::uint64_t written = 0;  // bytes of the new file's contents so far
   bool same = false;          // every byte so far equals the old file's at that place
   bool unnamed = false;       // `file` has no name yet
-  bool keep_mode = false;     // give the new file `mode`, the permission bits of the old one
-  mode_t mode = 0;
+  bool complete = false;      // the last byte is written
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
-  std::string temp_name;                 // inside `folder`, while the file has one
-  std::string final_name;                // inside `folder`
+  bool replaced_has_other_names = false;
+  std::string temp_name;   // inside the folder, while the file has one
+  std::string final_name;  // inside the folder
 
   State() = default;
   State(const State&) = delete;
@@ -38,10 +40,9 @@ struct Replacement::State {
   ~State() {
     CloseQuietly(file);
     CloseQuietly(old_file);
-    if (folder != kNoFile && !temp_name.empty()) {
-      unlinkat(static_cast<int>(folder), temp_name.c_str(), 0);
+    if (folder && !temp_name.empty()) {
+      unlinkat(folder->fd, temp_name.c_str(), 0);
     }
-    CloseQuietly(folder);
   }
 };
 
@@ -49,20 +50,11 @@ namespace {
 
 using State = Replacement::State;
 
-// A name for a file being written that no listing takes for a history file.
-std::string TempName(unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  static const long pid = static_cast<long>(getpid());
-  char name[64];
-  std::snprintf(name, sizeof name, ".ravelin-%ld-%u-%u.tmp", pid, counter.fetch_add(1), attempt);
-  return name;
-}
-
 // Runs `make(name)` with fresh temporary names until one is free; the name taken is kept.
 template <class Make>
 Outcome WithFreeTempName(std::string& taken, Make make) {
   for (unsigned attempt = 0;; ++attempt) {
-    std::string name = TempName(attempt);
+    std::string name = TemporaryName(attempt);
     if (make(name.c_str()) == 0) {
       taken = std::move(name);
       return std::nullopt;
@@ -121,83 +113,54 @@ Outcome WriteAll(int file, const char* data, std::size_t size) {
   return std::nullopt;
 }
 
+// A file without a name can take one only through a privilege (root has it) or through /proc;
+// where neither is to be had, outputs are written under temporary names from the start.
+bool NamelessFilesCanBeNamed() {
+  static const bool can = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// The permission bits and owner of the file being replaced, given to the new file where the
+// process may: a file system that cannot hold them (FAT), or a user who may not give a file
+// away, keeps what the new file has. Any other failure to set them fails the replacement.
+Outcome KeepModeAndOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (fstat(fd, &now) != 0) {
+    return FailureFromErrno(errno);
+  }
+  auto not_kept = [](int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP; };
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      fchown(fd, old.st_uid, old.st_gid) != 0 && !not_kept(errno)) {
+    return FailureFromErrno(errno);
+  }
+  // Never set-user-ID or set-group-ID: the owner may differ now.
+  const mode_t mode = old.st_mode & 0777;
+  if ((now.st_mode & 07777) != mode && Calls().fchmod(fd, mode) != 0 && !not_kept(errno)) {
+    return FailureFromErrno(errno);
+  }
+  return std::nullopt;
+}
+
 // Creates the new file: without a name where the file system can, else under a temporary one.
 Outcome CreateNewFile(State& r) {
-  const int folder = static_cast<int>(r.folder);
-  int fd = Calls().open_unnamed(folder, 0666);
-  if (fd >= 0) {
-    r.unnamed = true;
-  } else if (errno == EOPNOTSUPP || errno == EISDIR) {
-    if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
-          fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-          return fd >= 0 ? 0 : -1;
-        })) {
-      return failure;
-    }
-  } else {
-    return FailureFromErrno(errno);
-  }
-  r.file = fd;
-  // The new file keeps the permissions of the one it replaces; a file whose bits cannot be
-  // set must not take the old one's place.
-  if (r.keep_mode && Calls().fchmod(fd, r.mode) != 0) {
-    return FailureFromErrno(errno);
-  }
-  return std::nullopt;
-}
-
-// The first `size` bytes of the old file, known to equal the new contents, into the new file.
-Outcome CopyPrefix(State& r, std::uint64_t size) {
-  const int from = static_cast<int>(r.old_file);
-  const int to = static_cast<int>(r.file);
-  off_t in = 0;
-  while (static_cast<std::uint64_t>(in) < size) {
-    ssize_t n = copy_file_range(from, &in, to, nullptr, size - static_cast<std::uint64_t>(in), 0);
-    if (n > 0) {
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+  const int folder = r.folder->fd;
+  int fd = -1;
+  if (NamelessFilesCanBeNamed()) {
+    fd = Calls().open_unnamed(folder, 0666);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
       return FailureFromErrno(errno);
     }
-    // No copy in the kernel here (or the old file shrank): through memory.
-    std::size_t room = 0;
-    char* buffer = CompareBuffer(room);
-    ssize_t got = pread(from, buffer, std::min<std::uint64_t>(room, size - in), in);
-    if (got <= 0) {
-      return Failure{FailureKind::kOther, got < 0 ? errno : EIO};
-    }
-    if (auto failure = WriteAll(to, buffer, static_cast<std::size_t>(got))) {
-      return failure;
-    }
-    in += got;
   }
-  return std::nullopt;
-}
-
-// The new contents differ from the old file's: from here on they are written.
-Outcome StopComparing(State& r) {
-  r.same = false;
-  if (r.file == kNoFile) {
-    if (auto failure = CreateNewFile(r)) {
-      return failure;
-    }
-    if (auto failure = CopyPrefix(r, r.written)) {
-      return failure;
-    }
+  if (fd >= 0) {
+    r.unnamed = true;
+  } else if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
+               fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+               return fd >= 0 ? 0 : -1;
+             })) {
+    return failure;
   }
-  CloseQuietly(r.old_file);
+  r.file = fd;
   return std::nullopt;
-}
-
-bool IsUnchanged(const State& r) {
-  return r.same && r.written == r.old_size;
-}
-
-bool MustFlush(const State& r) {
-  return r.replaced && !IsUnchanged(r);
 }
 
 // A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
@@ -215,6 +178,48 @@ bool Unreplaceable(int folder, const char* name) {
   return statx(folder, name, AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 && fixed();
 }
 
+// Looks at the entry of the final name: whether there is one to replace, and whether it may be.
+// `old` is its status, for the new file to keep its permission bits and owner.
+Outcome LookAtFinalName(State& r, struct stat& old) {
+  const int folder = r.folder->fd;
+  const char* final_name = r.final_name.c_str();
+  if (fstatat(folder, final_name, &old, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? std::nullopt : Outcome(FailureFromErrno(errno));
+  }
+  r.replaced = IdentityFrom(old);
+  r.replaced_has_other_names = !S_ISDIR(old.st_mode) && old.st_nlink > 1;
+  if (S_ISDIR(old.st_mode)) {
+    return Failure{FailureKind::kAccessDenied, EISDIR, "a folder has that name"};
+  }
+  // A link is replaced itself, whatever it points to. Any other file must be one this user
+  // may write: a read-only file is refused even for root, who could replace anything.
+  if (!S_ISLNK(old.st_mode) &&
+      ((old.st_mode & S_IWUSR) == 0 ||
+       faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)) {
+    return Failure{FailureKind::kAccessDenied, EACCES, "read-only file"};
+  }
+  if (Unreplaceable(folder, final_name)) {
+    return Failure{FailureKind::kAccessDenied, EPERM, "the file or its folder may not change"};
+  }
+  if (S_ISREG(old.st_mode)) {
+    int fd = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      r.old_file = fd;
+      r.old_size = static_cast<std::uint64_t>(old.st_size);
+      r.same = true;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsUnchanged(const State& r) {
+  return r.same && r.written == r.old_size;
+}
+
+bool MustFlush(const State& r) {
+  return r.replaced && !IsUnchanged(r);
+}
+
 // Closes the new file, which must reach the disk whole.
 Outcome CloseWritten(State& r) {
   int fd = static_cast<int>(r.file);
@@ -225,10 +230,44 @@ Outcome CloseWritten(State& r) {
   return std::nullopt;
 }
 
+// A name that appeared while the new file was written (another output of the run, maybe, on a
+// folder that ignores case, or a file another program made) is not replaced.
+Failure NameTaken() {
+  return Failure{FailureKind::kAccessDenied, EEXIST, "a file of that name appeared meanwhile"};
+}
+
+// Moves the temporary name onto the final one. A new file moves only where the final name is
+// still free: in one step where the file system can, else after a look at the name.
+Outcome RenameIntoPlace(State& r) {
+  const int folder = r.folder->fd;
+  if (!r.replaced) {
+    if (Calls().renameat2(folder, r.temp_name.c_str(), folder, r.final_name.c_str(),
+                          RENAME_NOREPLACE) == 0) {
+      r.temp_name.clear();
+      return std::nullopt;
+    }
+    if (errno == EEXIST) {
+      return NameTaken();
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+      return FailureFromErrno(errno);
+    }
+    struct stat st {};
+    if (fstatat(folder, r.final_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+      return NameTaken();
+    }
+  }
+  if (Calls().renameat(folder, r.temp_name.c_str(), folder, r.final_name.c_str()) != 0) {
+    return FailureFromErrno(errno);
+  }
+  r.temp_name.clear();
+  return std::nullopt;
+}
+
 // Closes the finished new file and gives it its final name. A file without a name is linked
 // into the folder while still open (the only way to reach it), then closed.
 Outcome PutInPlace(State& r) {
-  const int folder = static_cast<int>(r.folder);
+  const int folder = r.folder->fd;
   if (r.unnamed) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", static_cast<int>(r.file));
@@ -246,14 +285,12 @@ Outcome PutInPlace(State& r) {
       }
       return linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
     };
-    // A new name is made in one step; replacing needs a name to rename from.
+    // A new name is made in one step, and never over another; replacing needs a name to
+    // rename from.
     const bool at_final_name = !r.replaced;
     if (at_final_name) {
       if (link_as(r.final_name.c_str()) != 0) {
-        // A file of that name came while this one was written (another output of the run,
-        // maybe, on a folder that ignores case): it is not replaced.
-        return errno == EEXIST ? Failure{FailureKind::kAccessDenied, EEXIST}
-                               : FailureFromErrno(errno);
+        return errno == EEXIST ? NameTaken() : FailureFromErrno(errno);
       }
     } else if (auto failure = WithFreeTempName(r.temp_name, link_as)) {
       return failure;
@@ -271,63 +308,7 @@ Outcome PutInPlace(State& r) {
   } else if (auto failure = CloseWritten(r)) {
     return failure;
   }
-  if (Calls().renameat(folder, r.temp_name.c_str(), folder, r.final_name.c_str()) != 0) {
-    return FailureFromErrno(errno);
-  }
-  r.temp_name.clear();
-  return std::nullopt;
-}
-
-// Opens the folder of `native` and looks at the entry of its final name.
-Outcome Begin(const std::string& native, State& r) {
-  std::string folder_path = FolderOf(native);
-  r.final_name = std::string(NameOf(native));
-  if (NamesAFolder(r.final_name)) {
-    return Failure{FailureKind::kAccessDenied, EISDIR};  // the path names a folder
-  }
-  // Held as a path only: creating files in a folder needs no right to read it.
-  int folder = open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    int err = errno;
-    // A destination folder that is missing, or is not a folder, is an invalid name.
-    if (err == ENOENT || err == ENOTDIR) {
-      return Failure{FailureKind::kInvalidFilename, err};
-    }
-    return FailureFromErrno(err);
-  }
-  r.folder = folder;
-  const char* final_name = r.final_name.c_str();
-
-  struct stat st {};
-  if (fstatat(folder, final_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? std::nullopt : Outcome(FailureFromErrno(errno));
-  }
-  r.replaced = IdentityFrom(st);
-  if (S_ISDIR(st.st_mode)) {
-    return Failure{FailureKind::kAccessDenied, EISDIR};
-  }
-  // A link is replaced itself, whatever it points to. Any other file must be one this user
-  // may write: a read-only file is refused even for root, who could replace anything.
-  if (!S_ISLNK(st.st_mode)) {
-    if ((st.st_mode & S_IWUSR) == 0 ||
-        faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-      return Failure{FailureKind::kAccessDenied, EACCES};
-    }
-    r.keep_mode = true;
-    r.mode = st.st_mode & 0777;  // never set-user-ID or set-group-ID: the owner may differ now
-  }
-  if (Unreplaceable(folder, final_name)) {
-    return Failure{FailureKind::kAccessDenied, EPERM};
-  }
-  if (S_ISREG(st.st_mode)) {
-    int old = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (old >= 0) {
-      r.old_file = old;
-      r.old_size = static_cast<std::uint64_t>(st.st_size);
-      r.same = true;
-    }
-  }
-  return std::nullopt;
+  return RenameIntoPlace(r);
 }
 
 }  // namespace
@@ -344,11 +325,22 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
     return failure;
   }
   auto state = std::make_unique<State>();
-  if (auto failure = Begin(native, *state)) {
+  state->final_name = std::string(NameOf(native));
+  if (NamesAFolder(state->final_name)) {
+    return Failure{FailureKind::kAccessDenied, EISDIR, "the path names a folder"};
+  }
+  if (auto failure = HoldFolder(FolderOf(native), state->folder)) {
     return failure;
   }
-  if (!state->same) {
-    if (auto failure = CreateNewFile(*state)) {
+  struct stat old {};
+  if (auto failure = LookAtFinalName(*state, old)) {
+    return failure;
+  }
+  if (auto failure = CreateNewFile(*state)) {
+    return failure;
+  }
+  if (state->replaced && S_ISREG(old.st_mode)) {
+    if (auto failure = KeepModeAndOwner(static_cast<int>(state->file), old)) {
       return failure;
     }
   }
@@ -357,25 +349,39 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {
-  if (!state_) {
+  if (!state_ || state_->file == kNoFile) {
     return NotOpenFailure();
   }
   State& r = *state_;
-  if (r.same) {
-    if (r.written + size <= r.old_size &&
-        OldFileHolds(static_cast<int>(r.old_file), r.written, data, size)) {
-      r.written += size;
-      return std::nullopt;
-    }
-    if (auto failure = StopComparing(r)) {
-      return failure;
-    }
+  if (r.same && (r.written + size > r.old_size ||
+                 !OldFileHolds(static_cast<int>(r.old_file), r.written, data, size))) {
+    r.same = false;
+    CloseQuietly(r.old_file);
   }
   if (auto failure = WriteAll(static_cast<int>(r.file), data, size)) {
     return failure;
   }
   r.written += size;
   return std::nullopt;
+}
+
+void Replacement::Complete() {
+  if (!state_ || state_->complete) {
+    return;
+  }
+  State& r = *state_;
+  r.complete = true;
+  CloseQuietly(r.old_file);
+  if (IsUnchanged(r)) {
+    // The old file stays as it is; what was written is dropped now.
+    CloseQuietly(r.file);
+    if (!r.temp_name.empty()) {
+      unlinkat(r.folder->fd, r.temp_name.c_str(), 0);
+      r.temp_name.clear();
+    }
+  } else if (MustFlush(r)) {
+    sync_file_range(static_cast<int>(r.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
 }
 
 bool Replacement::Unchanged() const {
@@ -387,21 +393,22 @@ const std::optional<FileIdentity>& Replacement::Replaced() const {
   return state_ ? state_->replaced : none;
 }
 
-void Replacement::StartWriteback() {
-  if (state_ && state_->file != kNoFile) {
-    sync_file_range(static_cast<int>(state_->file), 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
+bool Replacement::ReplacedHasOtherNames() const {
+  return state_ && state_->replaced_has_other_names;
+}
+
+bool Replacement::HasTemporaryName() const {
+  return state_ && !state_->temp_name.empty();
 }
 
 std::optional<FileIdentity> Replacement::OutputIdentity() const {
   if (!state_) {
     return std::nullopt;
   }
-  struct stat st {};
-  if (state_->file != kNoFile && fstat(static_cast<int>(state_->file), &st) == 0) {
-    return IdentityFrom(st);
+  if (IsUnchanged(*state_)) {
+    return state_->replaced;
   }
-  return IsUnchanged(*state_) ? state_->replaced : std::nullopt;
+  return IdentityOfOpenFile(state_->file);
 }
 
 Outcome Replacement::Keep() {
@@ -421,22 +428,15 @@ Outcome Replacement::KeepAll(std::span<Replacement* const> batch, std::size_t& k
     if (!batch[i]->state_) {
       failure = NotOpenFailure();
       end = i;
-    }
-  }
-  // The old contents were shorter or longer: what was equal so far is copied in now.
-  for (std::size_t i = 0; i < end; ++i) {
-    State& r = *batch[i]->state_;
-    if (r.same && !IsUnchanged(r)) {
-      if ((failure = StopComparing(r))) {
-        end = i;
-      }
+    } else {
+      batch[i]->Complete();
     }
   }
   // New bytes that replace old ones reach the disk before the old ones are let go: one flush
   // of each file system for the whole batch (a batch spans several only when the destination
   // changed during the run), or of the one file where a file system has only one; writeback was
-  // started as each was finished. When a flush fails, the new files before the first one it was
-  // for still go in place, and the failure is that one's.
+  // started as each was completed. When a flush fails, the new files before the first one it
+  // was for still go in place, and the failure is that one's.
   std::vector<std::uint64_t> flushed;  // devices
   for (std::size_t i = 0; i < end; ++i) {
     const State& r = *batch[i]->state_;
@@ -461,7 +461,7 @@ Outcome Replacement::KeepAll(std::span<Replacement* const> batch, std::size_t& k
   }
   for (std::size_t i = 0; i < end; ++i) {
     State& r = *batch[i]->state_;
-    if (r.file != kNoFile && !IsUnchanged(r)) {
+    if (!IsUnchanged(r)) {
       if (Outcome step = PutInPlace(r)) {
         failure = step;
         end = i;

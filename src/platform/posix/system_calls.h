@@ -15,6 +15,7 @@ struct SystemCalls {
   int (*syncfs)(int fd);
   int (*close)(int fd);
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
+  int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
   int (*fchmod)(int fd, mode_t mode);
   // Creates a file without a name in `folder` (O_TMPFILE).
   int (*open_unnamed)(int folder, mode_t mode);

@@ -23,8 +23,12 @@ Failure NotOpenFailure() {
   return FailureFromCode(ERROR_INVALID_HANDLE);
 }
 
-Failure AccessDeniedFailure() {
-  return FailureFromCode(ERROR_ACCESS_DENIED);
+Failure AccessDeniedFailure(const char* reason) {
+  return {FailureKind::kAccessDenied, ERROR_ACCESS_DENIED, reason};
+}
+
+Failure ShrunkFailure() {
+  return {FailureKind::kOther, ERROR_HANDLE_EOF, "the file shrank while it was read"};
 }
 
 Failure InvalidNameFailure() {

@@ -8,21 +8,28 @@
 
 namespace ravelin::platform {
 
+namespace {
+
+std::optional<FileIdentity> IdentityAt(std::string_view path, DWORD flags) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!InformationOf(path, flags, info)) {
+    return std::nullopt;
+  }
+  return IdentityFrom(info);
+}
+
+}  // namespace
+
 std::optional<FileIdentity> IdentityOf(std::string_view path) {
-  std::string native = NativePath(path);
-  if (native.find('\0') != std::string::npos) {
-    return std::nullopt;
-  }
-  // Neither reads nor writes: any sharing of others' allows it. A link is not followed.
-  HANDLE handle = CreateFileA(
-      native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return std::nullopt;
-  }
-  auto identity = IdentityOfHandle(handle);
-  CloseHandle(handle);
-  return identity;
+  return IdentityAt(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+std::optional<FileIdentity> IdentityOfTarget(std::string_view path) {
+  return IdentityAt(path, 0);
+}
+
+std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
+  return file == kNoFile ? std::nullopt : IdentityOfHandle(Handle(file));
 }
 
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {

@@ -33,7 +33,14 @@ std::wstring Widen(std::string_view path);
 // backslashes, without "." and "..".
 Outcome LongPath(std::string_view path, std::wstring& out);
 
+// The volume and file number the system tells of a file.
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info);
+
 // The volume and file number of an open file or folder.
 std::optional<FileIdentity> IdentityOfHandle(HANDLE handle);
+
+// What the system tells of the file or folder `path` names, opened with neither read nor write
+// access (any sharing of others' allows that); `flags` tell whether a link is followed.
+bool InformationOf(std::string_view path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info);
 
 }  // namespace ravelin::platform

@@ -19,6 +19,7 @@ struct Replacement::State {
   std::string final_path;                // native, as the ...A functions take it
   bool replacing = false;                // an entry of the final name existed then
   std::optional<FileIdentity> replaced;  // its identity, when the system gave it
+  bool replaced_has_other_names = false;
 
   State() = default;
   State(const State&) = delete;
@@ -34,6 +35,12 @@ struct Replacement::State {
 };
 
 namespace {
+
+// How many names the file `native` has (hard links); 1 when the system does not say.
+DWORD LinkCountOf(const std::string& native) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info) ? info.nNumberOfLinks : 1;
+}
 
 // A name for the file being written that no listing takes for a history file.
 std::string TempName(unsigned attempt) {
@@ -124,6 +131,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       state->replacing = exists;
       if (exists) {
         state->replaced = IdentityOf(state->final_path);
+        state->replaced_has_other_names = LinkCountOf(state->final_path) > 1;
       }
       out.state_ = std::move(state);
       return std::nullopt;
@@ -152,7 +160,15 @@ const std::optional<FileIdentity>& Replacement::Replaced() const {
   return state_ ? state_->replaced : none;
 }
 
-void Replacement::StartWriteback() {}
+void Replacement::Complete() {}
+
+bool Replacement::ReplacedHasOtherNames() const {
+  return state_ && state_->replaced_has_other_names;
+}
+
+bool Replacement::HasTemporaryName() const {
+  return state_ != nullptr;
+}
 
 std::optional<FileIdentity> Replacement::OutputIdentity() const {
   return state_ ? IdentityOfHandle(state_->file) : std::nullopt;
@@ -174,10 +190,17 @@ Outcome Replacement::Keep() {
       failure = LastFailure();
     }
   }
-  // The final name is converted as MoveFileExA would, so it means what it always meant.
-  if (!failure && !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failure = LastFailure();
+  // The final name is converted as MoveFileExA would, so it means what it always meant. A new
+  // file never replaces a name that appeared while it was written.
+  const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
+  if (!failure &&
+      !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
+                   replace | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                  ? Failure{FailureKind::kAccessDenied, static_cast<int>(error),
+                            "a file of that name appeared meanwhile"}
+                  : FailureFromCode(error);
   }
   if (!failure) {
     r.temp_path.clear();

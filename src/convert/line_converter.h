@@ -1,0 +1,161 @@
+// The conversion of one history as its lines are read: the five leading lines dropped, every
+// later line converted and handed on before the next one is taken.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/rules.h"
+
+namespace ravelin {
+
+// The writer is any object with WriteNextLine(std::string_view), and for lines that come in
+// pieces WritePart(std::string_view) and EndLine(), each raising when a write fails: the
+// conversion then ends there.
+class LineConverter {
+ public:
+  // A whole line.
+  template <class Writer>
+  void Take(std::string_view line, Writer& writer) {
+    if (leading_ > 0) {
+      --leading_;  // dropped; the line after the last of them has no line before it
+      return;
+    }
+    std::string_view result = ConvertLine(line, after_marker_, scratch_);
+    after_marker_ = IsDiChatMarker(line);
+    writer.WriteNextLine(result);
+  }
+
+  // A piece of a line too long to be read whole; `ends_line` tells whether it is the last
+  // piece. Only the first bytes of a line are held until it is known to be longer than a
+  // marker (or, after a marker, than a short header); then it streams, a header holding back
+  // its tail, so that a line of any length takes a few bytes of memory.
+  template <class Writer>
+  void TakePiece(std::string_view piece, bool ends_line, Writer& writer) {
+    if (state_ == State::kLineStart) {
+      if (ends_line) {
+        Take(piece, writer);
+        return;
+      }
+      if (leading_ > 0) {
+        state_ = State::kDropped;
+      } else {
+        state_ = after_marker_ ? State::kHeaderHead : State::kTextHead;
+        after_marker_ = false;  // a line longer than a marker is no marker
+        head_.clear();
+      }
+    }
+    switch (state_) {
+      case State::kDropped:
+        break;
+      case State::kTextHead:
+      case State::kHeaderHead:
+        if (head_.size() + piece.size() <= HeadLimit()) {
+          head_.append(piece);
+          if (ends_line) {  // short after all: a whole line, converted as one
+            const bool header = state_ == State::kHeaderHead;
+            state_ = State::kLineStart;
+            writer.WriteNextLine(ConvertLine(head_, header, scratch_));
+            after_marker_ = IsDiChatMarker(head_);
+          }
+          return;
+        }
+        StartStreaming(writer);
+        [[fallthrough]];
+      case State::kText:
+      case State::kHeader:
+        Stream(piece, writer);
+        break;
+      case State::kLineStart:
+        break;
+    }
+    if (ends_line) {
+      EndStreamedLine(writer);
+    }
+  }
+
+ private:
+  enum class State { kLineStart, kDropped, kTextHead, kHeaderHead, kText, kHeader };
+
+  // A line held whole: a marker is 9 bytes, and a header longer than its tail has its parts at
+  // fixed places.
+  std::size_t HeadLimit() const {
+    return state_ == State::kHeaderHead ? kHeaderTail + 1 : kDiChatRightMarker.size();
+  }
+
+  template <class Writer>
+  void StartStreaming(Writer& writer) {
+    if (state_ == State::kTextHead) {
+      state_ = State::kText;
+      writer.WritePart(head_);
+    } else {
+      state_ = State::kHeader;
+      tail_.clear();
+      FeedHeader(std::string_view(head_).substr(head_.empty() ? 0 : 1), writer);
+      dropped_first_ = !head_.empty();
+    }
+  }
+
+  template <class Writer>
+  void Stream(std::string_view piece, Writer& writer) {
+    if (state_ == State::kText) {
+      writer.WritePart(piece);
+      return;
+    }
+    if (!dropped_first_ && !piece.empty()) {
+      piece.remove_prefix(1);  // the first byte of a header line is dropped
+      dropped_first_ = true;
+    }
+    FeedHeader(piece, writer);
+  }
+
+  // The name goes out as it comes; the last bytes, which may be the tail, are held back.
+  template <class Writer>
+  void FeedHeader(std::string_view bytes, Writer& writer) {
+    if (bytes.size() >= kHeaderTail) {
+      writer.WritePart(tail_);
+      writer.WritePart(bytes.substr(0, bytes.size() - kHeaderTail));
+      tail_.assign(bytes.substr(bytes.size() - kHeaderTail));
+      return;
+    }
+    tail_.append(bytes);
+    if (tail_.size() > kHeaderTail) {
+      writer.WritePart(std::string_view(tail_).substr(0, tail_.size() - kHeaderTail));
+      tail_.erase(0, tail_.size() - kHeaderTail);
+    }
+  }
+
+  template <class Writer>
+  void EndStreamedLine(Writer& writer) {
+    if (state_ == State::kHeader) {
+      scratch_.clear();
+      AppendRewrittenTail(tail_, scratch_);
+      writer.WritePart(scratch_);
+    }
+    if (state_ != State::kDropped) {
+      writer.EndLine();
+    } else {
+      --leading_;
+    }
+    state_ = State::kLineStart;
+  }
+
+  int leading_ = kLeadingLines;
+  bool after_marker_ = false;
+  State state_ = State::kLineStart;
+  std::string head_;     // the first bytes of a line that comes in pieces
+  std::string tail_;     // the last bytes of a streamed header seen so far
+  bool dropped_first_ = false;
+  std::string scratch_;  // the rewritten header line, reused
+};
+
+// Every line of `source` (a range of texts) through one LineConverter into `writer`.
+template <class Lines, class Writer>
+void ConvertLines(const Lines& source, Writer& writer) {
+  LineConverter converter;
+  for (const auto& line : source) {
+    converter.Take(line, writer);
+  }
+}
+
+}  // namespace ravelin

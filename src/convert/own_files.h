@@ -1,0 +1,41 @@
+// The files a run must never replace: the histories of its list, and the outputs it wrote.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace ravelin {
+
+struct FileIdentityHash {
+  std::size_t operator()(const platform::FileIdentity& id) const noexcept {
+    return std::hash<std::uint64_t>()(id.file * 0x9e3779b97f4a7c15ull ^ id.device);
+  }
+};
+
+class OwnFiles {
+ public:
+  // Whether `identity` is a history of the run's list (where its path leads, through a link
+  // too). The histories' identities are looked up once, the first time they are needed.
+  bool IsListedHistory(const platform::FileIdentity& identity,
+                       const std::function<std::vector<std::string>()>& listed_paths);
+
+  // An output of the run at `path`, with the identity its file has in place.
+  void AddWritten(const std::string& path, const std::optional<platform::FileIdentity>& identity);
+
+  // Whether `identity` is an output this run wrote and `path` of it still names that file (a
+  // file another program put there since may have been given the number of one it replaced).
+  bool IsWritten(const platform::FileIdentity& identity) const;
+
+ private:
+  std::optional<std::unordered_set<platform::FileIdentity, FileIdentityHash>> listed_;
+  std::unordered_map<platform::FileIdentity, std::string, FileIdentityHash> written_;
+};
+
+}  // namespace ravelin
