@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "common/errors.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 
 namespace ravelin::cli {
@@ -152,6 +153,10 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace ravelin::cli
 
 int main(int argc, char** argv) {
+  // Before any file is opened: none may take the number of a closed standard stream.
+  if (ravelin::platform::OpenClosedStandardStreams() & 2u) {
+    ravelin::cli::StandardOutputWasClosed();
+  }
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);  // names end with LF or NUL, as on Linux
 #endif

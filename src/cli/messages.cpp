@@ -7,6 +7,7 @@
 
 #include "cli/terminal.h"
 #include "common/errors.h"
+#include "platform/stop_signals.h"
 
 namespace ravelin::cli {
 
@@ -52,11 +53,25 @@ std::string CurrentFailureText() {
   return FailureText(std::current_exception());
 }
 
+namespace {
+
+bool standard_output_closed = false;
+
+}  // namespace
+
+void StandardOutputWasClosed() {
+  standard_output_closed = true;
+}
+
 bool FlushStandardOutput() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !standard_output_closed) {
     return true;
   }
-  const int err = errno;
+  // A reader that went away asked the program to stop, by SIGPIPE: it ends by that, quietly.
+  if (int signal = platform::StopSignal()) {
+    throw StopRequested{signal};
+  }
+  const int err = standard_output_closed ? EBADF : errno;
   PrintError("write error", err != 0 ? std::strerror(err) : "standard output failed");
   return false;
 }

@@ -34,8 +34,13 @@ void PrintLine(std::string_view text);
 std::string CurrentFailureText();
 
 // Flushes standard output; false after reporting "write error" when it could not be written
-// (a full disk, a closed pipe).
+// (a full disk, no standard output at all). A reader that went away (SIGPIPE) raises
+// StopRequested instead.
 bool FlushStandardOutput();
+
+// Standard output was closed when the program started: what is written there is lost, and
+// the mode that writes it fails.
+void StandardOutputWasClosed();
 
 // The summary of a run: "<verb> N of M history files" and, when given, ", <extra>", ".".
 std::string Summary(std::string_view verb, int done, int found, std::string_view extra = {});

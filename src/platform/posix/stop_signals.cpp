@@ -12,7 +12,9 @@ namespace {
 volatile std::sig_atomic_t stop_signal = 0;
 int notify_pipe[2] = {-1, -1};
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE too: a reader that went away (`... 2>&1 | head -1`) ends a run between files as
+// the others do, with the files finished in place, rather than killing it in the middle.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 extern "C" void OnStopSignal(int signal) {
   if (stop_signal == 0) {
