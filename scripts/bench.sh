@@ -8,6 +8,8 @@ set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
+# shellcheck source=scripts/xvfb.sh
+source "$RAVELIN_ROOT/scripts/xvfb.sh"
 runs=${RUNS:-10}
 
 ravelin_install_missing libbenchmark-dev hyperfine time xvfb xauth
@@ -17,9 +19,7 @@ ravelin_build "$build" -DRAVELIN_BUILD_BENCH=ON -DRAVELIN_BUILD_TESTS=OFF \
 convert=$build/src/ravelin-convert
 window=$build/bench/window_run
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-bench.XXXXXX")
-xvfb_pid=
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,11 +39,7 @@ done
 sync
 
 # A real X server for the window's rows.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
-export DISPLAY=$display
+ravelin_start_xvfb 1024x768x24
 unset QT_QPA_PLATFORM
 
 # median PREPARE COMMAND_A COMMAND_B: runs both side by side, prints their medians in seconds.

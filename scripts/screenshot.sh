@@ -6,6 +6,8 @@ set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
+# shellcheck source=scripts/xvfb.sh
+source "$RAVELIN_ROOT/scripts/xvfb.sh"
 
 ravelin_install_missing xvfb openbox xdotool imagemagick x11-utils
 ravelin_build "$RAVELIN_ROOT/build" >/dev/null
@@ -38,14 +40,7 @@ make_history Sergey "Логи пришли?" "Спасибо"
 make_history Vika "Смотри фото"
 make_history Yuri "Как дела?"
 
-# A display number no other X server uses.
-for number in $(seq 90 199); do
-  [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break
-done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+ravelin_start_xvfb 1024x600x24
 openbox >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do

@@ -61,17 +61,8 @@ files() {
 
 # From here on each step's status is checked, not fatal.
 set +e
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-    printf 'ok %s\n' "$1"
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+# shellcheck source=scripts/checks.sh
+source "$RAVELIN_ROOT/scripts/checks.sh"
 
 cp "$deb" "$root/tmp/"
 in_root apt-get update -qq
@@ -117,5 +108,4 @@ check "only the package's files went" "" \
   "$(comm -23 "$work/went.txt" "$work/package.txt" | grep -v '/icon-theme\.cache$')"
 echo "removed with the package: $(wc -l <"$work/went.txt") files and folders"
 
-printf '%d passed, %d failed\n' "$passed" "$failed"
-[ "$failed" -eq 0 ]
+finish

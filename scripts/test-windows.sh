@@ -7,6 +7,10 @@ set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
+# shellcheck source=scripts/xvfb.sh
+source "$RAVELIN_ROOT/scripts/xvfb.sh"
+# shellcheck source=scripts/checks.sh
+source "$RAVELIN_ROOT/scripts/checks.sh"
 
 # fonts-wine: the fonts a Windows system has (MS Sans Serif, Tahoma, Marlett for the title
 # buttons), without which Wine draws with whatever fontconfig finds.
@@ -19,24 +23,12 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 # A fresh Wine prefix of our own, quiet, on an X display of our own.
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-win.XXXXXX")
-xvfb_pid=
 cleanup() {
   "$wineserver" -k >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-display=99
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+ravelin_start_xvfb 1024x768x24
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Make the prefix once, before tests start in parallel and race to make it.
 "$wine" wineboot --init >/dev/null 2>&1 || true
@@ -49,16 +41,6 @@ cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null |
 ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
 
 # One small executable each, importing nothing but the system's own libraries.
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $1" >&2
-    failed=$((failed + 1))
-  fi
-}
 only_system_dlls() {
   local dlls
   dlls=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
@@ -70,9 +52,9 @@ gui_subsystem() {
   grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
 }
 for exe in ravelin.exe ravelin-convert.exe; do
-  check "$exe imports only system DLLs" only_system_dlls "$RAVELIN_ROOT/build-win/src/$exe"
+  check_that "$exe imports only system DLLs" only_system_dlls "$RAVELIN_ROOT/build-win/src/$exe"
 done
-check "ravelin.exe is a GUI program" gui_subsystem "$RAVELIN_ROOT/build-win/src/ravelin.exe"
+check_that "ravelin.exe is a GUI program" gui_subsystem "$RAVELIN_ROOT/build-win/src/ravelin.exe"
 
 # The same folder converted by both builds must give the same bytes.
 ravelin_build "$RAVELIN_ROOT/build" >/dev/null
@@ -102,17 +84,17 @@ mkdir -p "$work/window"
 wine_run() { "$RAVELIN_ROOT/cmake/wine-run.sh" "$wine" "$@"; }
 (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" "Z:$work/windows" \
   2>"$work/windows.err") || cat "$work/windows.err" >&2
-check "ravelin-convert.exe under Wine writes the bytes of the Linux build" same_bytes "$work/windows"
+check_that "ravelin-convert.exe under Wine writes the bytes of the Linux build" same_bytes "$work/windows"
 # The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
 window_code=0
 (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
   "$(cd "$RAVELIN_ROOT/build-win/src" && pwd | sed 's|^|Z:|')/ravelin.exe" "Z:$src" "Z:$work/window" \
   >"$work/window.out" 2>&1) || window_code=$?
 [ "$window_code" -eq 0 ] || cat "$work/window.out" >&2
-check "ravelin.exe under Wine ends with 0 once its window is closed" test "$window_code" -eq 0
-check "ravelin.exe under Wine, its buttons pressed, converts all 5 histories" \
+check_that "ravelin.exe under Wine ends with 0 once its window is closed" test "$window_code" -eq 0
+check_that "ravelin.exe under Wine, its buttons pressed, converts all 5 histories" \
   grep -qx $'5 5\r\\?' "$work/window.out"
-check "ravelin.exe under Wine writes the bytes of the Linux build" same_bytes "$work/window"
+check_that "ravelin.exe under Wine writes the bytes of the Linux build" same_bytes "$work/window"
 
-echo "$passed passed, $failed failed: the Windows programs' imports and their output"
-[ "$failed" -eq 0 ]
+echo "The Windows programs' imports and their output:"
+finish

@@ -7,17 +7,6 @@ set -u
 # shellcheck source=../support/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
-# check_tool NAME COMMAND...: the command exits 0; what it printed is shown when it does not.
-check_tool() {
-  local name=$1
-  shift
-  local output status
-  output=$("$@" 2>&1)
-  status=$?
-  check "$name" "0" "$status"
-  [ "$status" -eq 0 ] || printf '%s\n' "$output"
-}
-
 prefix=$work/usr
 "$CMAKE" --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1
 check "install" 0 "$?"
@@ -30,20 +19,20 @@ done
 man=$prefix/share/man/man1
 check "man pages" "ravelin-convert.1 ravelin.1" "$(cd "$man" && echo *)"
 for page in "$man"/*.1; do
-  check_tool "mandoc $(basename "$page")" mandoc -Tlint -Wwarning "$page"
+  check_that "mandoc $(basename "$page")" mandoc -Tlint -Wwarning "$page"
   check "$(basename "$page") has SEE ALSO" 1 "$(grep -c '^\.SH SEE ALSO' "$page")"
 done
 
 desktop=$prefix/share/applications/$APP_ID.desktop
 metainfo=$prefix/share/metainfo/$APP_ID.metainfo.xml
 check "desktop entry" "$APP_ID.desktop" "$(cd "$prefix/share/applications" && echo *)"
-check_tool "desktop-file-validate" desktop-file-validate "$desktop"
+check_that "desktop-file-validate" desktop-file-validate "$desktop"
 check "desktop-file-validate is silent" "" "$(desktop-file-validate "$desktop" 2>&1)"
 check "one main category" "Categories=Utility;" "$(grep '^Categories=' "$desktop")"
 check "icon is the id" "Icon=$APP_ID" "$(grep '^Icon=' "$desktop")"
 
 check "metainfo" "$APP_ID.metainfo.xml" "$(cd "$prefix/share/metainfo" && echo *)"
-check_tool "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+check_that "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 check "metainfo id" "<id>$APP_ID</id>" "$(grep -o '<id>[^<]*</id>' "$metainfo")"
 check "metainfo launchable" "$APP_ID.desktop" \
   "$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")"

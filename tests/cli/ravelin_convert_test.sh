@@ -2,6 +2,7 @@
 # Drives ravelin-convert as a script would: exit codes, stdout, stderr and the bytes written.
 set -u
 bin=$(realpath "${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}")
+version=${RAVELIN_VERSION:?set RAVELIN_VERSION to the project version}
 export LC_ALL=C.UTF-8  # names are shown in UTF-8, whatever the caller's locale
 # shellcheck source=../support/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
@@ -133,8 +134,8 @@ for args in "--help" "--version" "--list $src" "--check $chk"; do
 done
 
 # Usage.
-expect "version" 0 $'ravelin-convert 1.0.0.0\nCopyright (c) 2026 the Ravelin developers\nMIT License' "" \
-  --version
+expect "version" 0 "ravelin-convert $version"$'\nCopyright (c) 2026 the Ravelin developers\nMIT License' \
+  "" --version
 "$bin" --help >"$work/out" 2>&1
 check "help status" 0 "$?"
 for option in "--list \[-0\] SOURCE" "--check SOURCE" "-k, --keep-going" "-0, --null"; do

@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       previous = lines[i + 4];
     }
     ravelin::fuzz::CheckConvertedLine(lines[i + 5], previous, out.written[i]);
-    Require(ravelin::RewriteHeaderLine(lines[i + 5]).back() == ')', "a rewrite ends with ')'");
+    // Every line rewritten as if it were a header, whatever follows what.
+    Require(
+        ravelin::RewriteHeaderLine(lines[i + 5]) == ravelin::fuzz::ReferenceHeader(lines[i + 5]),
+        "any line rewritten as a header as its steps say");
   }
   return 0;
 }

@@ -1,20 +1,7 @@
-# Sourced by the tests written in bash: a temporary folder $work, removed at the end, and
-# `check NAME EXPECTED ACTUAL`, counted; `finish` prints the closing line and gives the status.
+# Sourced by the tests written in bash: a temporary folder $work, removed at the end, and the
+# checks of scripts/checks.sh (`check NAME EXPECTED ACTUAL`, `check_that DESCRIPTION COMMAND...`
+# and `finish`, which prints the closing line and gives the status).
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
-
-finish() {
-  printf '%d passed, %d failed\n' "$passed" "$failed"
-  [ "$failed" -eq 0 ]
-}
+# shellcheck source=../../scripts/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/checks.sh"

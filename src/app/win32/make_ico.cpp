@@ -1,13 +1,16 @@
 // Build tool, run on Linux: writes the program's icon as a Windows .ico file, 16, 32 and 48
 // pixels at 32 bits (colour with alpha, and the mask older systems draw with), from the same
-// drawing as the Linux icons. The cross build has no Qt, so the file is kept in the sources.
+// drawing as the Linux icons. The cross build has no Qt, so the file is kept in the sources;
+// with --check, the tests hold that file to the drawing.
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "app/win32/ico_comparison.h"
 #include "ui/app_icon.h"
 
 namespace {
@@ -57,15 +60,8 @@ std::string Picture(const QImage& drawn) {
   return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_ico OUTPUT.ico\n");
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+// The icon file: a directory of the three pictures, then the pictures.
+std::string IconFile() {
   const int sizes[] = {16, 32, 48};
   std::string pictures[3];
   for (int i = 0; i < 3; ++i) {
@@ -90,11 +86,48 @@ int main(int argc, char** argv) {
   for (const std::string& picture : pictures) {
     out += picture;
   }
-  std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return out;
+}
+
+// --check: whether the committed file is today's drawing, within what another processor may
+// round differently (ico_comparison.h).
+int Check(const char* committed_path) {
+  std::ifstream file(committed_path, std::ios::binary);
   if (!file) {
-    std::fprintf(stderr, "make_ico: cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "make_ico: cannot read %s\n", committed_path);
+    return 1;
+  }
+  const std::string committed((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+  const std::string difference = ravelin::app::IcoDifference(committed, IconFile());
+  if (!difference.empty()) {
+    std::fprintf(stderr, "make_ico: %s is not the drawing of today (scripts/make-ico.sh): %s\n",
+                 committed_path, difference.c_str());
     return 1;
   }
   return 0;
+}
+
+int Write(const char* path) {
+  const std::string out = IconFile();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  if (!file) {
+    std::fprintf(stderr, "make_ico: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: make_ico OUTPUT.ico | make_ico --check COMMITTED.ico\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return check ? Check(argv[2]) : Write(argv[1]);
 }

@@ -583,6 +583,21 @@ std::wstring BuiltProgram(const wchar_t* name) {
   return self.substr(0, self.find_last_of(L"\\/")) + L"\\..\\src\\" + name;
 }
 
+// A fixed version (two double words of two 16-bit numbers each) as text, "1.2.3.4".
+std::string Dotted(DWORD most, DWORD least) {
+  return std::to_string(HIWORD(most)) + "." + std::to_string(LOWORD(most)) + "." +
+         std::to_string(HIWORD(least)) + "." + std::to_string(LOWORD(least));
+}
+
+// The version being built (RAVELIN_VERSION, from project()) with all four numbers: 1.2 is 1.2.0.0.
+std::string BuiltVersionOfFourNumbers() {
+  std::string version = RAVELIN_VERSION;
+  while (std::count(version.begin(), version.end(), '.') < 3) {
+    version += ".0";
+  }
+  return version;
+}
+
 TEST(Win32ResourcesTest, BothProgramsCarryTheIconAndVersionInformation) {
   for (const wchar_t* program : {L"ravelin.exe", L"ravelin-convert.exe"}) {
     const std::wstring path = BuiltProgram(program);
@@ -610,19 +625,23 @@ TEST(Win32ResourcesTest, BothProgramsCarryTheIconAndVersionInformation) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(Dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), BuiltVersionOfFourNumbers());
+    EXPECT_EQ(Dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS),
+              BuiltVersionOfFourNumbers());
     WORD* translation = nullptr;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                                reinterpret_cast<void**>(&translation), &length));
     EXPECT_EQ(translation[0], 0x0419);  // Russian
     EXPECT_EQ(translation[1], 1251);
     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-        {L"CompanyName", L"Tamrisk"},    {L"FileDescription", L"Ravelin"},
-        {L"ProductName", L"Ravelin"},    {L"FileVersion", L"1.0.0.0"},
-        {L"ProductVersion", L"1.0.0.0"}, {L"LegalCopyright", L""},
-        {L"OriginalFilename", L""},      {L"InternalName", L""}};
+        {L"CompanyName", L"Tamrisk"},
+        {L"FileDescription", L"Ravelin"},
+        {L"ProductName", L"Ravelin"},
+        {L"FileVersion", L"" RAVELIN_VERSION},
+        {L"ProductVersion", L"" RAVELIN_VERSION},
+        {L"LegalCopyright", L""},
+        {L"OriginalFilename", L""},
+        {L"InternalName", L""}};
     for (const auto& [key, value] : texts) {
       wchar_t* text = nullptr;
       const std::wstring query = std::wstring(L"\\StringFileInfo\\041904E3\\") + key;
@@ -632,6 +651,21 @@ TEST(Win32ResourcesTest, BothProgramsCarryTheIconAndVersionInformation) {
       EXPECT_EQ(std::wstring(text), value);
     }
   }
+}
+
+TEST(Win32ResourcesTest, TheWindowProgramsManifestNamesTheVersion) {
+  const std::wstring path = BuiltProgram(L"ravelin.exe");
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                             SizeofResource(module, found));
+  FreeLibrary(module);
+  EXPECT_NE(
+      manifest.find("name=\"Tamrisk.Ravelin\" version=\"" + BuiltVersionOfFourNumbers() + "\""),
+      std::string::npos)
+      << manifest;
 }
 
 }  // namespace
