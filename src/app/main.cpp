@@ -4,10 +4,14 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "ui/main_form.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection: none may take the number of a closed
+  // standard stream (and a started desktop program may well have none).
+  ravelin::platform::OpenClosedStandardStreams();
   const ravelin::app::Request request = ravelin::app::ReadCommandLine(argc, argv);
   if (request != ravelin::app::Request::kWindow) {
     return ravelin::app::Answer(request);

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "convert/engine.h"
 #include "convert/rules.h"
+#include "platform/stop_signals.h"
 #include "textio/log_reader.h"
 
 namespace ravelin::cli {
@@ -23,7 +24,14 @@ long CheckHistory(const std::string& path, const std::string& shown_path) {
   long number = 0;
   bool after_marker = false;  // the line after the dropped ones is never a header
   std::string_view line;
+  std::uint64_t blocks_read = 0;
   while (history.NextLine(line)) {
+    if (history.BytesRead() != blocks_read) {  // a new block: a moment to honour a stop
+      blocks_read = history.BytesRead();
+      if (int signal = platform::StopSignal()) {
+        throw StopRequested{signal};
+      }
+    }
     ++number;
     if (number <= kLeadingLines) {
       continue;

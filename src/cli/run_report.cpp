@@ -71,7 +71,7 @@ void RunReport::EndProgress() {
 }
 
 std::string RunReport::ShownPathOf(int number, const Exception& failure) const {
-  const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+  const auto* in_out = dynamic_cast<const EFileError*>(&failure);
   if (in_out == nullptr || in_out->Path().empty()) {
     return {};
   }

@@ -74,6 +74,7 @@ class Run {
 
   RunList& list_;
   RunObserver& observer_;
+  platform::ReplacementSession session_;  // folders held, and looked through, once a run
   TextBuffers buffers_;
   std::vector<Pending> pending_;
   OwnFiles own_;
@@ -100,9 +101,9 @@ void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
   }
   bool met = own_.IsWritten(*existing);
   for (const Pending& waiting : pending_) {
-    met = met || (waiting.output.Replaced() == existing &&
-                  !waiting.output.ReplacedHasOtherNames() &&
-                  platform::IdentityOf(waiting.path) == existing);
+    met =
+        met || (waiting.output.Replaced() == existing && !waiting.output.ReplacedHasOtherNames() &&
+                platform::IdentityOf(waiting.path) == existing);
   }
   if (met) {
     throw EInOutError(platform::AccessDeniedFailure("another output of this run has that name"),
@@ -228,8 +229,7 @@ void Run::Convert(int number) {
 // The one history as a list of one, so that it is checked as a run's file is.
 class SingleHistory final : public RunList, public RunObserver {
  public:
-  SingleHistory(const std::string& source, const std::string& output,
-                ConversionProgress* progress)
+  SingleHistory(const std::string& source, const std::string& output, ConversionProgress* progress)
       : source_(source), output_(output), progress_(progress) {}
   int Count() const override { return 1; }
   std::string SourcePath(int) override { return source_; }

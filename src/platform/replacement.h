@@ -88,4 +88,16 @@ class Replacement {
   std::unique_ptr<State> state_;
 };
 
+// While one lives, the folders outputs are written into stay open between them (each is checked
+// to still be the folder of its path before it is used again), and each is looked through once
+// for temporary files that runs which are gone left behind. A run holds one for its length;
+// without one, each output opens its folder and looks through it anew.
+class ReplacementSession {
+ public:
+  ReplacementSession();
+  ~ReplacementSession();
+  ReplacementSession(const ReplacementSession&) = delete;
+  ReplacementSession& operator=(const ReplacementSession&) = delete;
+};
+
 }  // namespace ravelin::platform

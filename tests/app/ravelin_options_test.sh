@@ -45,6 +45,15 @@ for signal in TERM INT HUP; do
   status=$?
   check "window stopped by SIG$signal" "$((128 + $(kill -l "$signal")))" "$status"
 done
+# Started with no standard streams at all (as some launchers start a desktop program), it
+# still runs until it is asked to stop.
+QT_QPA_PLATFORM=offscreen "$ravelin" <&- >&- 2>&- &
+pid=$!
+sleep 1
+kill -s TERM "$pid"
+wait "$pid" 2>/dev/null
+status=$?
+check "window with no standard streams" "$((128 + $(kill -l TERM)))" "$status"
 set +m
 
 finish

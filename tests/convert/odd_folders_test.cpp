@@ -21,6 +21,7 @@
 #include "convert/engine.h"
 #include "platform/posix/system_calls.h"
 #include "platform/stop_signals.h"
+#include "support/child_process.h"
 #include "support/histories.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,7 @@ namespace ravelin {
 namespace {
 
 using Names = std::vector<std::string>;
+using test::InChild;
 using test::NamesIn;
 using test::ReadBytes;
 using test::TempDir;
@@ -46,18 +48,6 @@ std::string Converted(const std::string& text) {
 std::string Convert(test::RecordingObserver& observer, const std::string& source,
                     const std::string& destination) {
   return test::ConvertFolder(source, destination, observer);
-}
-
-// Runs `body` in a child process (for what must not touch this one: privileges, limits,
-// signal handlers) and returns its exit status; 0 is success.
-int InChild(const std::function<int()>& body) {
-  pid_t child = fork();
-  if (child == 0) {
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A history is never replaced by an output: with one folder for both, D[i]Chat_hist_x.txt's
@@ -223,7 +213,7 @@ TEST(OddFolders, TheFileSizeLimitFailsAsAWrite) {
 // A stop asked for by a signal in the middle of a large file: that file is dropped, the files
 // before it stay, and nothing else is left, with or without temporary names.
 TEST(OddFolders, ASignalStopsTheRunBetweenBlocksLeavingNothingBehind) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     for (bool unnamed : {true, false}) {
       SCOPED_TRACE(std::to_string(signal) + (unnamed ? "" : ", temporary names"));
       TempDir source;

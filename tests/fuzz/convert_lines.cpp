@@ -14,6 +14,14 @@ struct Collect {
   std::vector<std::string> written;
 };
 
+// The bytes written, whole lines and pieces alike.
+struct Bytes {
+  void WriteNextLine(std::string_view line) { bytes.append(line).append("\r\n"); }
+  void WritePart(std::string_view part) { bytes.append(part); }
+  void EndLine() { bytes.append("\r\n"); }
+  std::string bytes;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,5 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ravelin::RewriteHeaderLine(lines[i + 5]) == ravelin::fuzz::ReferenceHeader(lines[i + 5]),
         "any line rewritten as a header as its steps say");
   }
+
+  // The same lines in pieces, as a line longer than the read block comes, cut where the
+  // bytes of the input say: the same bytes out.
+  Bytes whole;
+  Bytes pieces;
+  ravelin::LineConverter by_line;
+  ravelin::LineConverter by_piece;
+  std::size_t seed = size;
+  for (const std::string& line : lines) {
+    by_line.Take(line, whole);
+    std::size_t from = 0;
+    while (from < line.size()) {
+      seed = seed * 31 + static_cast<unsigned char>(line[from]);
+      const std::size_t step = 1 + seed % 29;
+      if (from + step >= line.size()) {
+        break;
+      }
+      by_piece.TakePiece(std::string_view(line).substr(from, step), false, pieces);
+      from += step;
+    }
+    by_piece.TakePiece(std::string_view(line).substr(from), true, pieces);
+  }
+  Require(pieces.bytes == whole.bytes, "lines in pieces convert as whole lines");
   return 0;
 }

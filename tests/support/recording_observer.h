@@ -34,7 +34,7 @@ class RecordingObserver : public RunObserver {
     }
   }
   bool Failed(int number, const Exception& failure) override {
-    const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+    const auto* in_out = dynamic_cast<const EFileError*>(&failure);
     failures.push_back(std::to_string(number) + ":" + failure.Message() + ":" +
                        (in_out ? in_out->Path() : ""));
     finished = go_on ? std::max(finished, number + 1) : number;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +11,7 @@
 #include "common/errors.h"
 #include "support/temp_dir.h"
 #include "textio/log_file.h"
+#include "textio/log_reader.h"
 
 namespace ravelin {
 namespace {
@@ -156,6 +161,70 @@ TEST(ReadingLines, KeepsAVeryLongLineWhole) {
   }
   EXPECT_EQ(ReadBytesAsLines(with_crs + "\nt"), (Lines{expected, "t"}));
 }
+
+// A line longer than the block comes in pieces no longer than the block, whatever its special
+// bytes at the pieces' edges: memory does not grow with a line's length.
+TEST(ReadingPieces, ALineLongerThanTheBlockComesInPieces) {
+  const std::size_t block = TextBuffers::kBlockSize;
+  const std::string a(block - 1, 'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"plain", a + "bb" + a + a + "\r\nt", {a + "bb" + a + a, "t"}},
+      {"cr lf across the edge", a + "\r\n" + a, {a, a}},
+      {"lone cr at the edge", a + "\rx" + a + "\n", {a + "x" + a}},
+      {"cr ending the first block", a + "b\rc" + a, {a + "bc" + a}},
+      {"end mark in a long line", a + "bb" + std::string(1, '\x1a') + "hidden", {a + "bb"}},
+      {"lone crs only", std::string(3 * block, '\r') + "x\r\ny", {"x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::WriteBytes(dir / "in.txt", c.bytes);
+    LogReader reader;
+    reader.Open(dir / "in.txt");
+    Lines lines(1);
+    std::string_view piece;
+    bool ends_line = false;
+    while (reader.NextPiece(piece, ends_line)) {
+      EXPECT_LE(piece.size(), block);
+      lines.back().append(piece);
+      if (ends_line) {
+        lines.emplace_back();
+      }
+    }
+    EXPECT_TRUE(lines.back().empty());  // the last piece ended its line
+    lines.pop_back();
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+#ifndef _WIN32  // on Windows no other program may write a file while it is read
+// A file cut by another program while it is read ends before the size it had when opened: what
+// was read is not the whole of it, which is a failure, not a shorter history.
+TEST(ReadingLines, AFileCutWhileItIsReadFails) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "in.txt", std::string(3 * TextBuffers::kBlockSize, 'x') + "\r\n");
+  LogReader reader;
+  reader.Open(dir / "in.txt");
+  std::string_view piece;
+  bool ends_line = false;
+  ASSERT_TRUE(reader.NextPiece(piece, ends_line));
+  ASSERT_EQ(truncate((dir / "in.txt").c_str(), 1000), 0);
+  try {
+    while (reader.NextPiece(piece, ends_line)) {
+    }
+    ADD_FAILURE() << "read to the end";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 5");
+    EXPECT_EQ(e.Path(), dir / "in.txt");
+    EXPECT_STREQ(e.Failure().reason, "the file shrank while it was read");
+  }
+}
+#endif
 
 TEST(ReadingLines, ReadNextLineAtTheEndGivesAnEmptyLine) {
   test::TempDir dir;

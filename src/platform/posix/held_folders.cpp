@@ -9,21 +9,30 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/native.h"
+#include "platform/replacement.h"
+#include "platform/temporary_names.h"
 
 namespace ravelin::platform {
+
+bool ProcessIsGone(unsigned long process) {
+  return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+unsigned long ThisProcess() {
+  return static_cast<unsigned long>(getpid());
+}
+
 namespace {
 
-constexpr char kTemporaryFormat[] = ".ravelin-%ld-%u-%u.tmp";
-
 std::mutex held_mutex;
-std::vector<std::pair<std::string, std::weak_ptr<HeldFolder>>> held;  // by native path
-std::vector<FileIdentity> cleaned;  // folders whose leftovers this process has removed
+int sessions = 0;
+std::vector<std::pair<std::string, std::shared_ptr<HeldFolder>>> held;  // by native path
+std::vector<FileIdentity> cleaned;  // folders looked through for leftovers in this session
 
 void RemoveLeftovers(const std::string& native_path) {
   // A folder that may be written but not read keeps its leftovers: they cannot be found.
@@ -32,13 +41,26 @@ void RemoveLeftovers(const std::string& native_path) {
     return;
   }
   while (const dirent* entry = readdir(dir.get())) {
-    if (IsLeftOverTemporary(entry->d_name)) {
+    if (IsLeftBehind(entry->d_name)) {
       unlinkat(dirfd(dir.get()), entry->d_name, 0);
     }
   }
 }
 
 }  // namespace
+
+ReplacementSession::ReplacementSession() {
+  std::lock_guard<std::mutex> lock(held_mutex);
+  ++sessions;
+}
+
+ReplacementSession::~ReplacementSession() {
+  std::lock_guard<std::mutex> lock(held_mutex);
+  if (--sessions == 0) {
+    held.clear();
+    cleaned.clear();
+  }
+}
 
 HeldFolder::~HeldFolder() {
   if (fd >= 0) {
@@ -48,22 +70,7 @@ HeldFolder::~HeldFolder() {
 
 std::string TemporaryName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  char name[64];
-  std::snprintf(name, sizeof name, kTemporaryFormat, static_cast<long>(getpid()),
-                counter.fetch_add(1), attempt);
-  return name;
-}
-
-bool IsLeftOverTemporary(const char* name) {
-  long pid = 0;
-  unsigned counter = 0;
-  unsigned attempt = 0;
-  int length = 0;
-  if (std::sscanf(name, ".ravelin-%ld-%u-%u.tmp%n", &pid, &counter, &attempt, &length) != 3 ||
-      name[length] != '\0' || pid <= 0 || pid == static_cast<long>(getpid())) {
-    return false;
-  }
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
 }
 
 Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out) {
@@ -78,30 +85,33 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
   }
   const FileIdentity identity = IdentityFrom(st);
   std::lock_guard<std::mutex> lock(held_mutex);
-  std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
   for (const auto& [path, folder] : held) {
-    if (path == native_path) {
-      if (auto still = folder.lock(); still && still->identity == identity) {
-        out = std::move(still);
-        return std::nullopt;
-      }
+    if (path == native_path && folder->identity == identity) {
+      out = folder;
+      return std::nullopt;
     }
   }
   auto folder = std::make_shared<HeldFolder>();
   folder->fd = open(native_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder->fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) {
-      return Failure{FailureKind::kInvalidFilename, err};
+    const int open_err = errno;
+    if (open_err == ENOENT || open_err == ENOTDIR) {
+      return Failure{FailureKind::kInvalidFilename, open_err};
     }
-    return FailureFromErrno(err);
+    return FailureFromErrno(open_err);
   }
   folder->identity = identity;
   if (std::find(cleaned.begin(), cleaned.end(), identity) == cleaned.end()) {
-    cleaned.push_back(identity);
     RemoveLeftovers(native_path);
+    if (sessions > 0) {
+      cleaned.push_back(identity);
+    }
   }
-  held.emplace_back(native_path, folder);
+  if (sessions > 0) {
+    // One for each folder of the session: one that changed is held anew.
+    std::erase_if(held, [&](const auto& entry) { return entry.first == native_path; });
+    held.emplace_back(native_path, folder);
+  }
   out = std::move(folder);
   return std::nullopt;
 }

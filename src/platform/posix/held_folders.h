@@ -19,15 +19,13 @@ struct HeldFolder {
   ~HeldFolder();
 };
 
-// The folder `native_path` names, held: the one held already while it is still the folder of
-// that path, else opened anew. A missing folder, or a path that is no folder, is an invalid
-// name. The first time a folder is held in this process, the temporary files that runs which
-// are gone left in it (killed while their outputs waited under temporary names) are removed.
+// The folder `native_path` names, held: within a ReplacementSession the one held already while
+// it is still the folder of that path, else opened anew. A missing folder, or a path that is
+// no folder, is an invalid name. The first time a folder is held in a session, the temporary
+// files that runs which are gone left in it are removed.
 Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out);
 
-// The name of a temporary file of this process, and whether `name` is one a process that no
-// longer runs left behind.
+// The name of a new temporary file of this process.
 std::string TemporaryName(unsigned attempt);
-bool IsLeftOverTemporary(const char* name);
 
 }  // namespace ravelin::platform

@@ -25,10 +25,10 @@ struct Replacement::State {
   FileHandle file = kNoFile;           // the new file, until it is closed in place
   FileHandle old_file = kNoFile;       // the file of the final name, compared while equal
   std::uint64_t old_size = 0;
-  std::uint64_t written = 0;  // bytes of the new file's contents so far
-  bool same = false;          // every byte so far equals the old file's at that place
-  bool unnamed = false;       // `file` has no name yet
-  bool complete = false;      // the last byte is written
+  std::uint64_t written = 0;             // bytes of the new file's contents so far
+  bool same = false;                     // every byte so far equals the old file's at that place
+  bool unnamed = false;                  // `file` has no name yet
+  bool complete = false;                 // the last byte is written
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
   bool replaced_has_other_names = false;
   std::string temp_name;   // inside the folder, while the file has one
@@ -116,19 +116,21 @@ Outcome WriteAll(int file, const char* data, std::size_t size) {
 // A file without a name can take one only through a privilege (root has it) or through /proc;
 // where neither is to be had, outputs are written under temporary names from the start.
 bool NamelessFilesCanBeNamed() {
-  static const bool can = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
-  return can;
+  return geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
 }
 
 // The permission bits and owner of the file being replaced, given to the new file where the
-// process may: a file system that cannot hold them (FAT), or a user who may not give a file
-// away, keeps what the new file has. Any other failure to set them fails the replacement.
+// process may, as in-place editors do: a file system that cannot hold them (FAT), or a user who
+// may not give a file away, keeps what the new file has. Any other failure to set them fails
+// the replacement, rather than let a file lose the protection its bits gave it.
 Outcome KeepModeAndOwner(int fd, const struct stat& old) {
   struct stat now {};
   if (fstat(fd, &now) != 0) {
     return FailureFromErrno(errno);
   }
-  auto not_kept = [](int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP; };
+  auto not_kept = [](int err) {
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+  };
   if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
       fchown(fd, old.st_uid, old.st_gid) != 0 && !not_kept(errno)) {
     return FailureFromErrno(errno);

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/temporary_names.h"
+#include "platform/win32/leftovers.h"
 #include "platform/win32/native.h"
 
 namespace ravelin::platform {
@@ -45,10 +46,7 @@ DWORD LinkCountOf(const std::string& native) {
 // A name for the file being written that no listing takes for a history file.
 std::string TempName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  char name[64];
-  std::snprintf(name, sizeof name, ".ravelin-%lu-%u-%u.tmp",
-                static_cast<unsigned long>(GetCurrentProcessId()), counter.fetch_add(1), attempt);
-  return name;
+  return TemporaryName(GetCurrentProcessId(), counter.fetch_add(1), attempt);
 }
 
 Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
@@ -116,6 +114,13 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   // The temporary file is made, moved and removed by its extended-length path: the temporary
   // name is longer than many output names, so beside an output path near the limit it would
   // not fit an ordinary path.
+  std::wstring long_folder;
+  if (LongPath(prefix.empty() ? std::string(".\\") : prefix, long_folder)) {
+    long_folder.clear();
+  }
+  if (!long_folder.empty() && long_folder.back() == L'\\') {
+    RemoveLeftoversOnce(long_folder);
+  }
   for (unsigned attempt = 0;; ++attempt) {
     std::wstring temp;
     if (auto failure = LongPath(prefix + TempName(attempt), temp)) {
@@ -193,9 +198,8 @@ Outcome Replacement::Keep() {
   // The final name is converted as MoveFileExA would, so it means what it always meant. A new
   // file never replaces a name that appeared while it was written.
   const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
-  if (!failure &&
-      !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
-                   replace | MOVEFILE_WRITE_THROUGH)) {
+  if (!failure && !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
+                               replace | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
                   ? Failure{FailureKind::kAccessDenied, static_cast<int>(error),

@@ -1,0 +1,13 @@
+// Temporary files of runs that are gone, removed from a destination folder before it is used.
+#pragma once
+
+#include <string>
+
+namespace ravelin::platform {
+
+// Looks through the folder `long_folder` (in extended-length form, ending with a backslash)
+// for temporary files that processes which no longer run left behind, and removes them: once
+// in a ReplacementSession, each time without one.
+void RemoveLeftoversOnce(const std::wstring& long_folder);
+
+}  // namespace ravelin::platform
