@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   ravelin::app::TApplication application(qt_argc, argv);
   ravelin::ui::TForm1 form;
-  form.Edit1->setText(source);
-  form.Edit2->setText(destination);
+  form.SourceField->setText(source);
+  form.DestinationField->setText(destination);
   form.show();
   // The longest time between two ticks of a timer that wants to run all the time: how long
   // the window went without handling its events.
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     timer.start();
     since_tick.start();
     ticker.start(0);
-    form.Button1->click();
+    form.ConvertButton->click();
     ticker.stop();
     if (qEnvironmentVariableIsSet("RAVELIN_BENCH_VERBOSE")) {
       std::fprintf(stderr, "run: %.1f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
     QCoreApplication::quit();
   });
   application.exec();
-  return form.Label6->text() == form.Label5->text() ? 0 : 1;
+  return form.ConvertedCounter->text() == form.FoundCounter->text() ? 0 : 1;
 }

@@ -1,19 +1,8 @@
 #include "ui/design.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
 namespace ravelin::ui {
-
-const ControlDesign& DesignOf(std::string_view name) {
-  for (const ControlDesign& control : kControls) {
-    if (control.name == name) {
-      return control;
-    }
-  }
-  throw std::out_of_range("no control " + std::string(name) + " in the design");
-}
 
 std::vector<const ControlDesign*> TabOrder() {
   std::vector<const ControlDesign*> order;

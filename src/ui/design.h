@@ -11,14 +11,35 @@ namespace ravelin::ui {
 // The application title: the window caption and the caption of the failure report.
 inline constexpr char kApplicationTitle[] = "Ravelin";
 
+// The window's controls by what they are for, in the order the window creates them (the order
+// of kControls).
+enum class Control {
+  kSourceLabel,       // names the source field
+  kDestinationLabel,  // names the destination field
+  kFoundCaption,      // names the found counter
+  kConvertedCaption,  // names the converted counter
+  kFoundCounter,      // how many histories the listing found
+  kConvertedCounter,  // how many of them the run has converted
+  kFileList,          // the histories found: the run's work list
+  kConvertButton,     // lists and converts
+  kSourceField,       // the folder the histories are read from
+  kDestinationField,  // the folder the converted files go to
+  kListButton,        // lists without converting
+  kProgressBar,       // the run's progress, a step for each file
+};
+
 enum class ControlKind { kLabel, kEdit, kListBox, kButton, kProgressBar };
 enum class TextAlignment { kLeft, kRight };
 
 // One control. Places and sizes are pixels at 96 dpi relative to the client area; captions
 // are UTF-8.
 struct ControlDesign {
+  Control control;
   ControlKind kind;
-  std::string_view name;
+  // The names the original form designer gave the control and, for a button, its click
+  // handler: kept to trace a control back to the original window, never to look one up.
+  std::string_view original_name;
+  std::string_view original_handler;
   int left;
   int top;
   int width;
@@ -76,32 +97,54 @@ inline constexpr WindowDesign kMainWindow = {
     .progress_maximum = 100,
 };
 
-// In the order the window creates them.
+// In the order the window creates them, which is Control's order.
 inline constexpr ControlDesign kControls[] = {
-    {ControlKind::kLabel, "Label1", 8, 8, 39, 13, "Откуда:", 0, TextAlignment::kRight},
-    {ControlKind::kLabel, "Label2", 22, 32, 27, 13, "Куда:", 0, TextAlignment::kRight},
-    {ControlKind::kLabel, "Label3", 224, 56, 50, 13, "Найдено: ", 0, TextAlignment::kLeft},
-    {ControlKind::kLabel, "Label4", 192, 80, 86, 13, "Преобразовано: ", 0, TextAlignment::kLeft},
-    {ControlKind::kLabel, "Label5", 288, 56, 41, 13, "0", 0, TextAlignment::kLeft},
-    {ControlKind::kLabel, "Label6", 288, 80, 41, 13, "0", 0, TextAlignment::kLeft},
-    {ControlKind::kListBox, "ListBox1", 8, 56, 177, 217, "", 1, TextAlignment::kLeft},
-    {ControlKind::kButton, "Button1", 472, 224, 129, 25, "Преобразовать логи", 2,
+    {Control::kSourceLabel, ControlKind::kLabel, "Label1", "", 8, 8, 39, 13, "Откуда:", 0,
+     TextAlignment::kRight},
+    {Control::kDestinationLabel, ControlKind::kLabel, "Label2", "", 22, 32, 27, 13, "Куда:", 0,
+     TextAlignment::kRight},
+    {Control::kFoundCaption, ControlKind::kLabel, "Label3", "", 224, 56, 50, 13, "Найдено: ", 0,
      TextAlignment::kLeft},
-    {ControlKind::kEdit, "Edit1", 48, 8, 553, 21,
+    {Control::kConvertedCaption, ControlKind::kLabel, "Label4", "", 192, 80, 86, 13,
+     "Преобразовано: ", 0, TextAlignment::kLeft},
+    {Control::kFoundCounter, ControlKind::kLabel, "Label5", "", 288, 56, 41, 13, "0", 0,
+     TextAlignment::kLeft},
+    {Control::kConvertedCounter, ControlKind::kLabel, "Label6", "", 288, 80, 41, 13, "0", 0,
+     TextAlignment::kLeft},
+    {Control::kFileList, ControlKind::kListBox, "ListBox1", "", 8, 56, 177, 217, "", 1,
+     TextAlignment::kLeft},
+    {Control::kConvertButton, ControlKind::kButton, "Button1", "Button1Click", 472, 224, 129, 25,
+     "Преобразовать логи", 2, TextAlignment::kLeft},
+    {Control::kSourceField, ControlKind::kEdit, "Edit1", "", 48, 8, 553, 21,
      "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
      "папка (2)",
      3, TextAlignment::kLeft},
-    {ControlKind::kEdit, "Edit2", 48, 32, 553, 21,
+    {Control::kDestinationField, ControlKind::kEdit, "Edit2", "", 48, 32, 553, 21,
      "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
      "папка (3)",
      4, TextAlignment::kLeft},
-    {ControlKind::kButton, "Button2", 336, 224, 129, 25, "Просмотртеть список", 5,
+    {Control::kListButton, ControlKind::kButton, "Button2", "Button2Click", 336, 224, 129, 25,
+     "Просмотртеть список", 5, TextAlignment::kLeft},
+    {Control::kProgressBar, ControlKind::kProgressBar, "ProgressBar1", "", 192, 256, 409, 15, "", 0,
      TextAlignment::kLeft},
-    {ControlKind::kProgressBar, "ProgressBar1", 192, 256, 409, 15, "", 0, TextAlignment::kLeft},
 };
 
-// The control of that name; std::out_of_range for a name the design does not have.
-const ControlDesign& DesignOf(std::string_view name);
+// Whether each control's place in kControls is its value in Control, as DesignOf needs.
+constexpr bool TableFollowsControlOrder() {
+  int index = 0;
+  for (const ControlDesign& design : kControls) {
+    if (static_cast<int>(design.control) != index++) {
+      return false;
+    }
+  }
+  return index == static_cast<int>(Control::kProgressBar) + 1;
+}
+static_assert(TableFollowsControlOrder(), "kControls lists every Control once, in order");
+
+// The design of a control.
+constexpr const ControlDesign& DesignOf(Control control) {
+  return kControls[static_cast<int>(control)];
+}
 
 // The controls that take the focus from the keyboard, in the order Tab visits them.
 std::vector<const ControlDesign*> TabOrder();

@@ -19,25 +19,25 @@ class FormControls {
  public:
   virtual ~FormControls() = default;
 
-  // The folder fields: the source folder (Edit1) and the destination folder (Edit2).
+  // The folder fields: the source folder and the destination folder.
   virtual std::string SourceFolder() const = 0;
   virtual void SetSourceFolder(const std::string& text) = 0;
   virtual std::string DestinationFolder() const = 0;
   virtual void SetDestinationFolder(const std::string& text) = 0;
 
-  // The file list (ListBox1): names as raw bytes. AppendFile raises EListError "Unable to
-  // insert a line" when the list is full (CheckListRoom); FileAt raises "List index out of
-  // bounds (<index>)" for a number that is no entry (CheckListIndex).
+  // The file list: names as raw bytes. AppendFile raises EListError "Unable to insert a line"
+  // when the list is full (CheckListRoom); FileAt raises "List index out of bounds (<index>)"
+  // for a number that is no entry (CheckListIndex).
   virtual void ClearFileList() = 0;
   virtual void AppendFile(const std::string& name) = 0;
   virtual int FileCount() const = 0;
   virtual std::string FileAt(int index) const = 0;
 
-  // The found (Label5) and converted (Label6) counters.
+  // The found and converted counters.
   virtual void SetFoundCount(int count) = 0;
   virtual void SetConvertedCount(int count) = 0;
 
-  // The progress bar (ProgressBar1); its range starts at 0.
+  // The progress bar; its range starts at 0.
   virtual void SetProgressMaximum(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;
 
@@ -60,7 +60,7 @@ void CheckListIndex(int index, int count);
 // A folder text with one backslash appended when it does not end with one ("" becomes "\").
 std::string NormalizeFolder(std::string folder);
 
-// The listing (Button2Click): the file list rebuilt from the source folder, the found counter
+// The listing (the list button): the file list rebuilt from the source folder, the found counter
 // set, both folder fields normalised. A folder that is missing or cannot be searched gives an
 // empty list and no failure.
 void Listing(FormControls& controls);
@@ -72,7 +72,7 @@ void Listing(FormControls& controls);
 inline constexpr std::chrono::milliseconds kEventInterval{16};
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-// The conversion run (Button1Click): the listing, then every listed file converted into the
+// The conversion run (the convert button): the listing, then every listed file converted into the
 // destination folder in list order, the converted counter and the bar following. The folder
 // fields are read anew for every file; the first failure ends the run and is raised, the
 // counters showing the files finished before it.

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <limits>
-#include <map>
 
 #include "common/errors.h"
 #include "convert/display_name.h"
@@ -35,12 +34,8 @@ QRect Geometry(const ControlDesign& control) {
   return QRect(control.left, control.top, control.width, control.height);
 }
 
-QString Caption(std::string_view name) {
-  return FromUtf8(DesignOf(name).caption);
-}
-
-TLabel* MakeLabel(std::string_view name, QWidget* page) {
-  const ControlDesign& design = DesignOf(name);
+TLabel* MakeLabel(Control control, QWidget* page) {
+  const ControlDesign& design = DesignOf(control);
   auto* label =
       new TLabel(FromUtf8(design.caption), Geometry(design),
                  design.alignment == TextAlignment::kRight ? Qt::AlignRight : Qt::AlignLeft, page);
@@ -49,9 +44,15 @@ TLabel* MakeLabel(std::string_view name, QWidget* page) {
 }
 
 template <typename Widget>
-Widget* Placed(Widget* widget, std::string_view name) {
-  widget->setGeometry(Geometry(DesignOf(name)));
+Widget* Placed(Widget* widget, Control control) {
+  widget->setGeometry(Geometry(DesignOf(control)));
   return widget;
+}
+
+// A button or a field, with the caption and the place of the design.
+template <typename Widget>
+Widget* MakeCaptioned(Control control, QWidget* page) {
+  return Placed(new Widget(FromUtf8(DesignOf(control).caption), page), control);
 }
 
 QFont DesignFont() {
@@ -88,76 +89,108 @@ TForm1::TForm1(QWidget* parent)
   setCentralWidget(scroller);
 
   BuildStatusBar();
+  BuildControls(page);
+  PutInTabOrder();
 
-  ListBox1 = Placed(new QListWidget(page), "ListBox1");
-  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListBox1->setUniformItemSizes(true);
-  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ListBox1->setTextElideMode(Qt::ElideNone);
-  ListBox1->setWordWrap(false);
-
-  Button1 = Placed(new TButton(Caption("Button1"), page), "Button1");
-  Label1 = MakeLabel("Label1", page);
-  Label2 = MakeLabel("Label2", page);
-  Edit1 = Placed(new TEdit(Caption("Edit1"), page), "Edit1");
-  Edit2 = Placed(new TEdit(Caption("Edit2"), page), "Edit2");
-  for (TEdit* edit : {Edit1, Edit2}) {
-    edit->setMaxLength(std::numeric_limits<int>::max());  // a folder field has no length limit
-    edit->setCursorPosition(0);
-  }
-  Button2 = Placed(new TButton(Caption("Button2"), page), "Button2");
-  Label3 = MakeLabel("Label3", page);
-  Label4 = MakeLabel("Label4", page);
-  Label5 = MakeLabel("Label5", page);
-  Label6 = MakeLabel("Label6", page);
-  ProgressBar1 = Placed(new TProgressBar(page), "ProgressBar1");
-  ProgressBar1->SetMaximum(kMainWindow.progress_maximum);
-
-  const std::map<std::string_view, QWidget*> focusable = {{"ListBox1", ListBox1},
-                                                          {"Button1", Button1},
-                                                          {"Edit1", Edit1},
-                                                          {"Edit2", Edit2},
-                                                          {"Button2", Button2}};
-  QWidget* previous = nullptr;
-  for (const ControlDesign* control : TabOrder()) {
-    QWidget* widget = focusable.at(control->name);
-    if (previous != nullptr) {
-      setTabOrder(previous, widget);
-    }
-    previous = widget;
-  }
-  focusable.at(TabOrder().front()->name)->setFocus(Qt::OtherFocusReason);
-
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { guard_.Run([this] { Button1Click(Button1); }); });
-  connect(Button2, &QPushButton::clicked, this,
-          [this] { guard_.Run([this] { Button2Click(Button2); }); });
+  connect(ConvertButton, &QPushButton::clicked, this,
+          [this] { guard_.Run([this] { ConvertClick(ConvertButton); }); });
+  connect(ListButton, &QPushButton::clicked, this,
+          [this] { guard_.Run([this] { ListClick(ListButton); }); });
 
   resize(kMainWindow.client_width, kMainWindow.client_height);
   move(kMainWindow.left, kMainWindow.top);
 }
 
+void TForm1::BuildControls(QWidget* page) {
+  // In the order the original form declared them: a later one is drawn over an earlier one.
+  FileList = Placed(new QListWidget(page), Control::kFileList);
+  FileList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FileList->setUniformItemSizes(true);
+  FileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FileList->setTextElideMode(Qt::ElideNone);
+  FileList->setWordWrap(false);
+
+  ConvertButton = MakeCaptioned<TButton>(Control::kConvertButton, page);
+  SourceLabel = MakeLabel(Control::kSourceLabel, page);
+  DestinationLabel = MakeLabel(Control::kDestinationLabel, page);
+  SourceField = MakeCaptioned<TEdit>(Control::kSourceField, page);
+  DestinationField = MakeCaptioned<TEdit>(Control::kDestinationField, page);
+  for (TEdit* field : {SourceField, DestinationField}) {
+    field->setMaxLength(std::numeric_limits<int>::max());  // a folder field has no length limit
+    field->setCursorPosition(0);
+  }
+  ListButton = MakeCaptioned<TButton>(Control::kListButton, page);
+  FoundCaption = MakeLabel(Control::kFoundCaption, page);
+  ConvertedCaption = MakeLabel(Control::kConvertedCaption, page);
+  FoundCounter = MakeLabel(Control::kFoundCounter, page);
+  ConvertedCounter = MakeLabel(Control::kConvertedCounter, page);
+  ProgressBar = Placed(new TProgressBar(page), Control::kProgressBar);
+  ProgressBar->SetMaximum(kMainWindow.progress_maximum);
+}
+
+void TForm1::PutInTabOrder() {
+  QWidget* previous = nullptr;
+  for (const ControlDesign* design : TabOrder()) {
+    QWidget* widget = WidgetOf(design->control);
+    if (previous != nullptr) {
+      setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+  WidgetOf(TabOrder().front()->control)->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TForm1::WidgetOf(Control control) const {
+  switch (control) {
+    case Control::kSourceLabel:
+      return SourceLabel;
+    case Control::kDestinationLabel:
+      return DestinationLabel;
+    case Control::kFoundCaption:
+      return FoundCaption;
+    case Control::kConvertedCaption:
+      return ConvertedCaption;
+    case Control::kFoundCounter:
+      return FoundCounter;
+    case Control::kConvertedCounter:
+      return ConvertedCounter;
+    case Control::kFileList:
+      return FileList;
+    case Control::kConvertButton:
+      return ConvertButton;
+    case Control::kSourceField:
+      return SourceField;
+    case Control::kDestinationField:
+      return DestinationField;
+    case Control::kListButton:
+      return ListButton;
+    case Control::kProgressBar:
+      return ProgressBar;
+  }
+  return nullptr;
+}
+
 void TForm1::BuildStatusBar() {
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setFont(QApplication::font(StatusBar1));
-  StatusBar1->setFixedHeight(kMainWindow.status_bar_height);
-  StatusBar1->setSizeGripEnabled(true);
-  StatusBar1->setFocusPolicy(Qt::NoFocus);
-  auto* panel = new QLabel(FromUtf8(kMainWindow.status_text), StatusBar1);
+  StatusBar = new QStatusBar(this);
+  StatusBar->setFont(QApplication::font(StatusBar));
+  StatusBar->setFixedHeight(kMainWindow.status_bar_height);
+  StatusBar->setSizeGripEnabled(true);
+  StatusBar->setFocusPolicy(Qt::NoFocus);
+  auto* panel = new QLabel(FromUtf8(kMainWindow.status_text), StatusBar);
   panel->setObjectName(QStringLiteral("StatusPanel"));
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   panel->setMinimumWidth(kMainWindow.status_panel_width);
   panel->setFixedHeight(kMainWindow.status_bar_height - 2);  // a pixel above and below
-  StatusBar1->addWidget(panel, 1);  // the last panel reaches the bar's right end
-  setStatusBar(StatusBar1);
+  StatusBar->addWidget(panel, 1);  // the last panel reaches the bar's right end
+  setStatusBar(StatusBar);
 }
 
-void TForm1::Button2Click(QObject* /*sender*/) {
+void TForm1::ListClick(QObject* /*sender*/) {
   Listing(*this);
 }
 
-void TForm1::Button1Click(QObject* /*sender*/) {
+void TForm1::ConvertClick(QObject* /*sender*/) {
   ConversionRun(*this);
 }
 
@@ -169,58 +202,58 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 std::string TForm1::SourceFolder() const {
-  return ToBytes(Edit1->text());
+  return ToBytes(SourceField->text());
 }
 
 void TForm1::SetSourceFolder(const std::string& text) {
-  Edit1->setText(FromBytes(text));
+  SourceField->setText(FromBytes(text));
 }
 
 std::string TForm1::DestinationFolder() const {
-  return ToBytes(Edit2->text());
+  return ToBytes(DestinationField->text());
 }
 
 void TForm1::SetDestinationFolder(const std::string& text) {
-  Edit2->setText(FromBytes(text));
+  DestinationField->setText(FromBytes(text));
 }
 
 void TForm1::ClearFileList() {
-  ListBox1->clear();
+  FileList->clear();
 }
 
 void TForm1::AppendFile(const std::string& name) {
-  CheckListRoom(ListBox1->count());
+  CheckListRoom(FileList->count());
   // Shown readably (a CP1251 name decoded, control characters escaped); the raw bytes are kept,
   // so that a name that is no valid text still converts.
   auto* item = new QListWidgetItem(QString::fromStdString(DisplayName(name, ShownEncoding::kUtf8)));
   item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-  ListBox1->addItem(item);
+  FileList->addItem(item);
 }
 
 int TForm1::FileCount() const {
-  return ListBox1->count();
+  return FileList->count();
 }
 
 std::string TForm1::FileAt(int index) const {
-  CheckListIndex(index, ListBox1->count());
-  QByteArray raw = ListBox1->item(index)->data(Qt::UserRole).toByteArray();
+  CheckListIndex(index, FileList->count());
+  QByteArray raw = FileList->item(index)->data(Qt::UserRole).toByteArray();
   return std::string(raw.constData(), static_cast<std::size_t>(raw.size()));
 }
 
 void TForm1::SetFoundCount(int count) {
-  Label5->SetCaption(QString::number(count));
+  FoundCounter->SetCaption(QString::number(count));
 }
 
 void TForm1::SetConvertedCount(int count) {
-  Label6->SetCaption(QString::number(count));
+  ConvertedCounter->SetCaption(QString::number(count));
 }
 
 void TForm1::SetProgressMaximum(int maximum) {
-  ProgressBar1->SetMaximum(maximum);
+  ProgressBar->SetMaximum(maximum);
 }
 
 void TForm1::SetProgressPosition(int position) {
-  ProgressBar1->SetPosition(position);
+  ProgressBar->SetPosition(position);
 }
 
 void TForm1::ProcessPendingEvents() {

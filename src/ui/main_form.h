@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/command_guard.h"
+#include "ui/design.h"
 #include "ui/form_commands.h"
 #include "ui/widgets.h"
 
@@ -19,24 +20,28 @@ class TForm1 : public QMainWindow, public FormControls {
  public:
   explicit TForm1(QWidget* parent = nullptr);
 
-  // Controls, in declaration order of the design.
-  QStatusBar* StatusBar1;
-  QListWidget* ListBox1;
-  TButton* Button1;
-  TLabel* Label1;
-  TLabel* Label2;
-  TEdit* Edit1;
-  TEdit* Edit2;
-  TButton* Button2;
-  TLabel* Label3;
-  TLabel* Label4;
-  TLabel* Label5;
-  TLabel* Label6;
-  TProgressBar* ProgressBar1;
+  // The controls of the design (design.h), and the status bar below them.
+  TLabel* SourceLabel;
+  TLabel* DestinationLabel;
+  TLabel* FoundCaption;
+  TLabel* ConvertedCaption;
+  TLabel* FoundCounter;
+  TLabel* ConvertedCounter;
+  QListWidget* FileList;
+  TButton* ConvertButton;
+  TEdit* SourceField;
+  TEdit* DestinationField;
+  TButton* ListButton;
+  TProgressBar* ProgressBar;
+  QStatusBar* StatusBar;
 
-  // The handlers: the conversion run and the listing. Both ignore the sender.
-  void Button2Click(QObject* sender);
-  void Button1Click(QObject* sender);
+  // The widget of a control of the design.
+  QWidget* WidgetOf(Control control) const;
+
+  // The handlers of the two buttons: the conversion run and the listing. Both ignore the
+  // sender.
+  void ConvertClick(QObject* sender);
+  void ListClick(QObject* sender);
 
   bool CommandRunning() const { return guard_.Running(); }
 
@@ -59,7 +64,9 @@ class TForm1 : public QMainWindow, public FormControls {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildControls(QWidget* page);
   void BuildStatusBar();
+  void PutInTabOrder();
 
   CommandGuard guard_;
 };

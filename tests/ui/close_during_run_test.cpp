@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "history_folder.h"
 #include "support/temp_dir.h"
 #include "ui/main_form.h"
 
@@ -11,12 +12,10 @@ int main(int argc, char** argv) {
   ravelin::app::TApplication app(argc, argv);
   ravelin::test::TempDir source;
   ravelin::test::TempDir destination;
-  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-    ravelin::test::WriteBytes(source / (std::string("D[i]Chat_hist_") + name), "\r\n");
-  }
+  ravelin::test::AddHistories(source, {"a.txt", "b.txt", "c.txt"}, "\r\n");
   ravelin::ui::TForm1 form;
-  form.Edit1->setText(QString::fromStdString(source.Path()));
-  form.Edit2->setText(QString::fromStdString(destination.Path()));
+  form.SourceField->setText(QString::fromStdString(source.Path()));
+  form.DestinationField->setText(QString::fromStdString(destination.Path()));
   form.show();
 
   bool closed_during_run = false;
@@ -28,8 +27,8 @@ int main(int argc, char** argv) {
       form.close();
       visible_after_close = form.isVisible();
     });
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    converted_when_run_ended = form.Label6->text();
+    QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
+    converted_when_run_ended = form.ConvertedCounter->text();
   });
   QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });  // never hang the suite
   int code = QApplication::exec();

@@ -4,18 +4,20 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ravelin::ui {
 namespace {
 
 TEST(DesignTest, TabVisitsTheFiveControlsInOrder) {
-  std::vector<std::string> names;
-  for (const ControlDesign* control : TabOrder()) {
-    names.emplace_back(control->name);
+  std::vector<Control> order;
+  for (const ControlDesign* design : TabOrder()) {
+    order.push_back(design->control);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ListBox1", "Button1", "Edit1", "Edit2", "Button2"}));
+  EXPECT_EQ(order, (std::vector<Control>{Control::kFileList, Control::kConvertButton,
+                                         Control::kSourceField, Control::kDestinationField,
+                                         Control::kListButton}));
 }
 
 TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
@@ -23,10 +25,10 @@ TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
   int right = 0;
   int bottom = 0;
   std::set<std::string_view> names;
-  for (const ControlDesign& control : kControls) {
-    right = std::max(right, control.Right());
-    bottom = std::max(bottom, control.Bottom());
-    EXPECT_TRUE(names.insert(control.name).second) << control.name;
+  for (const ControlDesign& design : kControls) {
+    right = std::max(right, design.Right());
+    bottom = std::max(bottom, design.Bottom());
+    EXPECT_TRUE(names.insert(design.original_name).second) << design.original_name;
   }
   EXPECT_EQ(right, kMainWindow.extent_width);
   EXPECT_EQ(bottom + kMainWindow.status_bar_height, kMainWindow.extent_height);
@@ -34,10 +36,27 @@ TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
   EXPECT_LE(kMainWindow.extent_height, kMainWindow.client_height);
 }
 
-TEST(DesignTest, ControlsAreFoundByName) {
-  EXPECT_EQ(DesignOf("Label1").alignment, TextAlignment::kRight);
-  EXPECT_EQ(DesignOf("Edit2").caption.substr(0, 3), "C:\\");
-  EXPECT_THROW(DesignOf("Memo1"), std::out_of_range);
+// What each control is for, traced back to the original form's names.
+TEST(DesignTest, ControlsKeepTheOriginalNames) {
+  struct Case {
+    Control control;
+    std::string_view name;
+    std::string_view handler;
+  };
+  const Case cases[] = {{Control::kSourceLabel, "Label1", ""},
+                        {Control::kFoundCounter, "Label5", ""},
+                        {Control::kConvertedCounter, "Label6", ""},
+                        {Control::kFileList, "ListBox1", ""},
+                        {Control::kSourceField, "Edit1", ""},
+                        {Control::kDestinationField, "Edit2", ""},
+                        {Control::kConvertButton, "Button1", "Button1Click"},
+                        {Control::kListButton, "Button2", "Button2Click"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DesignOf(c.control).original_name, c.name);
+    EXPECT_EQ(DesignOf(c.control).original_handler, c.handler) << c.name;
+  }
+  EXPECT_EQ(DesignOf(Control::kSourceLabel).alignment, TextAlignment::kRight);
+  EXPECT_EQ(DesignOf(Control::kDestinationField).caption.substr(0, 3), "C:\\");
 }
 
 }  // namespace

@@ -8,33 +8,71 @@
 
 #include "app/application.h"
 #include "common/errors.h"
+#include "design_places.h"
+#include "history_folder.h"
 #include "report_catcher.h"
 #include "support/temp_dir.h"
+#include "ui/design.h"
 #include "ui/main_form.h"
 
+using ravelin::test::AddHistories;
+using ravelin::test::Converted;
+using ravelin::test::History;
+using ravelin::test::kHistoryPrefix;
 using ravelin::test::NamesIn;
 using ravelin::test::ReadBytes;
 using ravelin::test::TempDir;
 using ravelin::test::WriteBytes;
+using ravelin::ui::Control;
+using ravelin::ui::ControlDesign;
+using ravelin::ui::DesignOf;
+using ravelin::ui::kControls;
+using ravelin::ui::kMainWindow;
+using ravelin::ui::TabOrder;
 using ravelin::ui::TForm1;
+using ravelin::ui::TLabel;
 using ravelin::ui::test::ReportCatcher;
 
 namespace {
-
-std::string History(const std::string& name) {
-  return "1\r\n2\r\n3\r\n4\r\n5\r\n--->>>---\r\n#" + name + "%%24.12.2007 18:05:33%%\r\nHi\r\n";
-}
 
 QString Text(const std::string& path) {
   return QString::fromStdString(path);
 }
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QStringList ListedNames(const TForm1& form) {
   QStringList names;
-  for (int i = 0; i < form.ListBox1->count(); ++i) {
-    names << form.ListBox1->item(i)->text();
+  for (int i = 0; i < form.FileList->count(); ++i) {
+    names << form.FileList->item(i)->text();
   }
   return names;
+}
+
+// What a control shows: the caption of a label or a button, the text of a field, nothing for
+// the others.
+QString CaptionOf(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const TLabel*>(widget)) {
+    return label->text();
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    return button->text();
+  }
+  if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+    return field->text();
+  }
+  return {};
+}
+
+// The controls that are not where the design puts them, by their original names.
+QString Misplaced(const TForm1& form) {
+  return QString::fromStdString(ravelin::test::Misplaced([&form](const ControlDesign& design) {
+    const QWidget* widget = form.WidgetOf(design.control);
+    return ravelin::test::ShownControl{widget->x(), widget->y(), widget->width(), widget->height(),
+                                       widget->fontMetrics().horizontalAdvance(CaptionOf(widget))};
+  }));
 }
 
 }  // namespace
@@ -61,55 +99,42 @@ void MainFormTest::startsInTheDesignedState() {
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ravelin"));
-  QCOMPARE(form.pos(), QPoint(192, 111));
-  QCOMPARE(form.size(), QSize(609, 304));
-  QCOMPARE(form.Edit1->text(),
-           QStringLiteral("C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая "
-                          "папка (9)\\Новая папка (2)"));
-  QCOMPARE(form.Edit2->text(),
-           QStringLiteral("C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая "
-                          "папка (9)\\Новая папка (3)"));
-  QCOMPARE(form.Edit1->maxLength(), std::numeric_limits<int>::max());
-  QCOMPARE(form.Button1->text(), QStringLiteral("Преобразовать логи"));
-  QCOMPARE(form.Button2->text(), QStringLiteral("Просмотртеть список"));
-  QCOMPARE(form.Label1->text(), QStringLiteral("Откуда:"));
-  QCOMPARE(form.Label2->text(), QStringLiteral("Куда:"));
-  QCOMPARE(form.Label3->text(), QStringLiteral("Найдено: "));
-  QCOMPARE(form.Label4->text(), QStringLiteral("Преобразовано: "));
-  QCOMPARE(form.Label5->text(), QStringLiteral("0"));
-  QCOMPARE(form.Label6->text(), QStringLiteral("0"));
-  QCOMPARE(form.ListBox1->count(), 0);
-  QCOMPARE(form.ProgressBar1->Maximum(), 100);
-  QCOMPARE(form.ProgressBar1->Position(), 0);
-  QCOMPARE(form.ProgressBar1->value(), 0);
-  auto* panel = form.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel"));
+  QCOMPARE(form.pos(), QPoint(kMainWindow.left, kMainWindow.top));
+  QCOMPARE(form.size(), QSize(kMainWindow.client_width, kMainWindow.client_height));
+  QCOMPARE(form.font().pointSize(), kMainWindow.font_points);
+  QVERIFY(!form.windowIcon().isNull());
+
+  // Every control says what the design says and sits where it puts it.
+  for (const ControlDesign& design : kControls) {
+    QCOMPARE(CaptionOf(form.WidgetOf(design.control)), FromUtf8(design.caption));
+  }
+  QCOMPARE(form.ConvertButton->text(), QStringLiteral("Преобразовать логи"));
+  QCOMPARE(Misplaced(form), QString());
+  QCOMPARE(QApplication::focusWidget(), form.WidgetOf(TabOrder().front()->control));
+
+  QCOMPARE(form.SourceField->maxLength(), std::numeric_limits<int>::max());
+  QCOMPARE(form.FileList->count(), 0);
+  QCOMPARE(form.ProgressBar->Maximum(), kMainWindow.progress_maximum);
+  QCOMPARE(form.ProgressBar->Position(), 0);
+  QCOMPARE(form.ProgressBar->value(), 0);
+
+  auto* panel = form.StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel"));
   QVERIFY(panel != nullptr);
   QCOMPARE(panel->text(), QStringLiteral("ver 1.0 by Tamrisk"));
-  QVERIFY(form.StatusBar1->isSizeGripEnabled());
-  QCOMPARE(QApplication::focusWidget(), form.ListBox1);
-
-  // Placed as designed; labels keep their right edge (Label1, Label2) or their left edge.
-  QCOMPARE(form.ListBox1->geometry(), QRect(8, 56, 177, 217));
-  QCOMPARE(form.Button1->geometry(), QRect(472, 224, 129, 25));
-  QCOMPARE(form.Button2->geometry(), QRect(336, 224, 129, 25));
-  QCOMPARE(form.Edit1->geometry(), QRect(48, 8, 553, 21));
-  QCOMPARE(form.Edit2->geometry(), QRect(48, 32, 553, 21));
-  QCOMPARE(form.ProgressBar1->geometry(), QRect(192, 256, 409, 15));
-  QCOMPARE(form.Label1->x() + form.Label1->width(), 47);
-  QCOMPARE(form.Label2->x() + form.Label2->width(), 49);
-  QCOMPARE(form.Label5->pos(), QPoint(288, 56));
-  QCOMPARE(form.StatusBar1->height(), 19);
-  QCOMPARE(form.StatusBar1->width(), 609);
-  QCOMPARE(form.font().pointSize(), 8);
-  QVERIFY(!form.windowIcon().isNull());
+  QVERIFY(form.StatusBar->isSizeGripEnabled());
+  QCOMPARE(form.StatusBar->height(), kMainWindow.status_bar_height);
+  QCOMPARE(form.StatusBar->width(), kMainWindow.client_width);
 }
 
 void MainFormTest::tabCyclesThroughTheFiveControls() {
   TForm1 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  const QList<QWidget*> order = {form.ListBox1, form.Button1, form.Edit1,
-                                 form.Edit2,    form.Button2, form.ListBox1};
+  QList<QWidget*> order;  // around once, back to the first
+  for (const ControlDesign* design : TabOrder()) {
+    order << form.WidgetOf(design->control);
+  }
+  order << order.front();
   for (int i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -119,75 +144,73 @@ void MainFormTest::tabCyclesThroughTheFiveControls() {
     QCOMPARE(QApplication::focusWidget(), order[i]);
   }
   // A field entered by keyboard selects its whole text.
-  form.ListBox1->setFocus();
-  QTest::keyClick(form.ListBox1, Qt::Key_Tab);
-  QTest::keyClick(form.Button1, Qt::Key_Tab);
-  QCOMPARE(form.Edit1->selectedText(), form.Edit1->text());
+  form.FileList->setFocus();
+  QTest::keyClick(form.FileList, Qt::Key_Tab);
+  QTest::keyClick(form.ConvertButton, Qt::Key_Tab);
+  QCOMPARE(form.SourceField->selectedText(), form.SourceField->text());
 }
 
 void MainFormTest::enterAndSpacePressOnlyTheFocusedButton() {
   TempDir source;
-  WriteBytes(source / "D[i]Chat_hist_a.txt", History("a"));
+  AddHistories(source, {"a.txt"});
   TForm1 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.Edit1->setText(Text(source.Path()));
+  form.SourceField->setText(Text(source.Path()));
 
   // Enter in the list or a field and Escape anywhere run nothing: the fields stay unnormalised.
-  for (QWidget* widget : QList<QWidget*>{form.ListBox1, form.Edit1, form.Edit2}) {
+  for (QWidget* widget : QList<QWidget*>{form.FileList, form.SourceField, form.DestinationField}) {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Return);
     QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(widget, Qt::Key_Escape);
   }
-  QTest::keyClick(form.Button2, Qt::Key_Escape);
-  QCOMPARE(form.Edit1->text(), Text(source.Path()));
-  QCOMPARE(form.ListBox1->count(), 0);
+  QTest::keyClick(form.ListButton, Qt::Key_Escape);
+  QCOMPARE(form.SourceField->text(), Text(source.Path()));
+  QCOMPARE(form.FileList->count(), 0);
 
-  QSignalSpy button2(form.Button2, &QPushButton::clicked);
-  form.Button2->setFocus();
-  QTest::keyClick(form.Button2, Qt::Key_Return);
-  QCOMPARE(button2.count(), 1);
-  QCOMPARE(form.Edit1->text(), Text(source.Path() + "\\"));
-  QCOMPARE(form.Label5->text(), QStringLiteral("1"));
+  QSignalSpy list_button(form.ListButton, &QPushButton::clicked);
+  form.ListButton->setFocus();
+  QTest::keyClick(form.ListButton, Qt::Key_Return);
+  QCOMPARE(list_button.count(), 1);
+  QCOMPARE(form.SourceField->text(), Text(source.Path() + "\\"));
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("1"));
 
-  QTest::keyClick(form.Button2, Qt::Key_Enter, Qt::KeypadModifier);
-  QCOMPARE(button2.count(), 2);
+  QTest::keyClick(form.ListButton, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(list_button.count(), 2);
 
-  form.ListBox1->clear();
-  QTest::keyClick(form.Button2, Qt::Key_Space);
-  QCOMPARE(button2.count(), 3);
-  QCOMPARE(form.ListBox1->count(), 1);
-  QVERIFY(!form.Button1->isDefault() && !form.Button2->isDefault());
+  form.FileList->clear();
+  QTest::keyClick(form.ListButton, Qt::Key_Space);
+  QCOMPARE(list_button.count(), 3);
+  QCOMPARE(form.FileList->count(), 1);
+  QVERIFY(!form.ConvertButton->isDefault() && !form.ListButton->isDefault());
 }
 
 void MainFormTest::listingAndRunFollowTheFolders() {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"c.txt", "a.txt", "b.txt"});
   TForm1 form;
-  form.Edit1->setText(Text(source.Path()));
-  form.Edit2->setText(Text(destination.Path()));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
   QStringList seen;  // what the counters and bar show each time events are processed
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     seen << QStringLiteral("%1/%2/%3")
-                .arg(form.Label6->text())
-                .arg(form.ProgressBar1->value())
-                .arg(form.ProgressBar1->maximum());
+                .arg(form.ConvertedCounter->text())
+                .arg(form.ProgressBar->value())
+                .arg(form.ProgressBar->maximum());
   });
   watcher.start(0);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
   watcher.stop();
 
   QCOMPARE(ListedNames(form),
            QStringList({"D[i]Chat_hist_a.txt", "D[i]Chat_hist_b.txt", "D[i]Chat_hist_c.txt"}));
-  QCOMPARE(form.Label5->text(), QStringLiteral("3"));
-  QCOMPARE(form.Label6->text(), QStringLiteral("3"));
-  QCOMPARE(form.ProgressBar1->Maximum(), 3);
-  QCOMPARE(form.ProgressBar1->Position(), 3);
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("3"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("3"));
+  QCOMPARE(form.ProgressBar->Maximum(), 3);
+  QCOMPARE(form.ProgressBar->Position(), 3);
   // Events are handled after the first file and the last, and in between at the screen's
   // refresh rate: what was seen follows the files in order.
   QVERIFY(seen.contains(QStringLiteral("1/1/3")));
@@ -196,38 +219,34 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(seen, in_order);
   QCOMPARE(seen.last(), QStringLiteral("3/3/3"));
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
-  QCOMPARE(ReadBytes(destination / "b.txt"),
-           std::string("-------------------------------------->-\r\nb.txt (18:05:33 "
-                       "24/12/2007)\r\nHi\r\n"));
+  QCOMPARE(ReadBytes(destination / "b.txt"), Converted("b.txt"));
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
-  form.Edit1->setText(Text(empty.Path()));
-  QTest::mouseClick(form.Button2, Qt::LeftButton);
-  QCOMPARE(form.ListBox1->count(), 0);
-  QCOMPARE(form.Label5->text(), QStringLiteral("0"));
-  QCOMPARE(form.Label6->text(), QStringLiteral("3"));
+  form.SourceField->setText(Text(empty.Path()));
+  QTest::mouseClick(form.ListButton, Qt::LeftButton);
+  QCOMPARE(form.FileList->count(), 0);
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("0"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("3"));
   form.SetFoundCount(123456);
-  QCOMPARE(form.Label5->x(), 288);
-  QVERIFY(form.Label5->width() > form.fontMetrics().horizontalAdvance(QStringLiteral("0")));
+  QCOMPARE(form.FoundCounter->x(), DesignOf(Control::kFoundCounter).left);
+  QVERIFY(form.FoundCounter->width() > form.fontMetrics().horizontalAdvance(QStringLiteral("0")));
 }
 
 void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"a.txt", "b.txt", "d.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"a.txt", "b.txt", "d.txt"});
   ravelin::test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   TForm1 form;
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.Edit1->setText(Text(source.Path()));
-  form.Edit2->setText(Text(destination.Path()));
-  form.Button1->setFocus();
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  form.ConvertButton->setFocus();
   {
     ReportCatcher catcher;
-    QTest::keyClick(form.Button1, Qt::Key_Space);
+    QTest::keyClick(form.ConvertButton, Qt::Key_Space);
     QCOMPARE(catcher.reports.size(), 1);
     const auto& report = catcher.reports.front();
     QCOMPARE(report.text, QStringLiteral("File access denied."));
@@ -236,18 +255,18 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
     QCOMPARE(report.button_count, 1);
     QVERIFY(report.application_modal);
   }
-  QCOMPARE(form.Label5->text(), QStringLiteral("4"));
-  QCOMPARE(form.Label6->text(), QStringLiteral("2"));
-  QCOMPARE(form.ProgressBar1->Position(), 2);
-  QCOMPARE(form.ProgressBar1->Maximum(), 4);
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("4"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("2"));
+  QCOMPARE(form.ProgressBar->Position(), 2);
+  QCOMPARE(form.ProgressBar->Maximum(), 4);
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
-  QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
+  QTRY_COMPARE(QApplication::focusWidget(), form.ConvertButton);
 
   // The window is usable again: a listing runs as usual.
   ravelin::test::Remove(source / "D[i]Chat_hist_c.txt");
-  QTest::keyClick(form.Button1, Qt::Key_Tab);
-  QTest::mouseClick(form.Button2, Qt::LeftButton);
-  QCOMPARE(form.Label5->text(), QStringLiteral("3"));
+  QTest::keyClick(form.ConvertButton, Qt::Key_Tab);
+  QTest::mouseClick(form.ListButton, Qt::LeftButton);
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("3"));
 }
 
 // During a large history the window still handles its events (repaint, input), while the
@@ -255,52 +274,45 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
 void MainFormTest::theWindowStaysAliveDuringALargeHistory() {
   TempDir source;
   TempDir destination;
-  std::string large = History("big.txt");
-  const std::string line = "A line of a long conversation, repeated many times over.\r\n";
-  large.reserve(64 << 20);
-  while (large.size() < (64u << 20)) {
-    large += line;
-  }
+  const std::string large = ravelin::test::LongHistory(64 << 20);
   WriteBytes(source / "D[i]Chat_hist_big.txt", large);
   TForm1 form;
-  form.Edit1->setText(Text(source.Path()));
-  form.Edit2->setText(Text(destination.Path()));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
   int during_the_file = 0;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (form.CommandRunning() && form.Label6->text() == QStringLiteral("0")) {
+    if (form.CommandRunning() && form.ConvertedCounter->text() == QStringLiteral("0")) {
       ++during_the_file;
     }
   });
   watcher.start(0);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
   watcher.stop();
   QVERIFY(during_the_file > 0);
-  QCOMPARE(form.Label6->text(), QStringLiteral("1"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("1"));
   QVERIFY(ReadBytes(destination / "big.txt").size() > large.size() - 100);
 }
 
 void MainFormTest::pressesDuringARunAreIgnored() {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"a.txt", "b.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"a.txt", "b.txt"});
   TForm1 form;
-  form.Edit1->setText(Text(source.Path()));
-  form.Edit2->setText(Text(destination.Path()));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
   bool pressed_during_run = false;
   QTimer::singleShot(0, [&] {
     pressed_during_run = form.CommandRunning();
-    WriteBytes(source / "D[i]Chat_hist_new.txt", History("new"));
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    AddHistories(source, {"new.txt"});
+    QTest::mouseClick(form.ListButton, Qt::LeftButton);
+    QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
   });
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
   QVERIFY(pressed_during_run);
-  QCOMPARE(form.ListBox1->count(), 2);
-  QCOMPARE(form.Label5->text(), QStringLiteral("2"));
-  QCOMPARE(form.Label6->text(), QStringLiteral("2"));
+  QCOMPARE(form.FileList->count(), 2);
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("2"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("2"));
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
   QVERIFY(!form.CommandRunning());
 }
@@ -309,13 +321,13 @@ void MainFormTest::namesThatAreNoValidTextStillConvert() {
   TempDir source;
   TempDir destination;
   const std::string cp1251 = "\xC8\xE2\xE0\xED.txt";  // not UTF-8
-  WriteBytes(source / ("D[i]Chat_hist_" + cp1251), History("ivan"));
+  WriteBytes(source / (kHistoryPrefix + cp1251), History("ivan"));
   TForm1 form;
-  form.Edit1->setText(Text(source.Path()));
-  form.Edit2->setText(Text(destination.Path()));
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
-  QCOMPARE(form.ListBox1->count(), 1);
-  QCOMPARE(form.FileAt(0), "D[i]Chat_hist_" + cp1251);
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
+  QCOMPARE(form.FileList->count(), 1);
+  QCOMPARE(form.FileAt(0), kHistoryPrefix + cp1251);
   QCOMPARE(ListedNames(form), QStringList{QStringLiteral("D[i]Chat_hist_Иван.txt")});
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{cp1251}));
 }
@@ -331,9 +343,13 @@ void MainFormTest::scrollsInsteadOfMovingControls() {
     bool horizontal;
     bool vertical;
   };
-  const Case cases[] = {{{609, 304}, false, false},
-                        {{600, 400}, true, false},
-                        {{700, 291}, false, true},
+  const int client_width = kMainWindow.client_width;
+  const int client_height = kMainWindow.client_height;
+  const int narrower = kMainWindow.extent_width - 1;
+  const int lower = kMainWindow.extent_height - 1;
+  const Case cases[] = {{{client_width, client_height}, false, false},
+                        {{narrower, 400}, true, false},
+                        {{700, lower}, false, true},
                         {{500, 200}, true, true},
                         {{1000, 700}, false, false}};
   for (const Case& c : cases) {
@@ -341,10 +357,9 @@ void MainFormTest::scrollsInsteadOfMovingControls() {
     QTRY_COMPARE(form.size(), c.client);
     QTRY_COMPARE(scroller->horizontalScrollBar()->isVisible(), c.horizontal);
     QTRY_COMPARE(scroller->verticalScrollBar()->isVisible(), c.vertical);
-    QCOMPARE(form.Edit1->geometry(), QRect(48, 8, 553, 21));
-    QCOMPARE(form.ListBox1->geometry(), QRect(8, 56, 177, 217));
-    QCOMPARE(form.StatusBar1->width(), c.client.width());
-    QCOMPARE(form.StatusBar1->y() + form.StatusBar1->height(), c.client.height());
+    QCOMPARE(Misplaced(form), QString());
+    QCOMPARE(form.StatusBar->width(), c.client.width());
+    QCOMPARE(form.StatusBar->y() + form.StatusBar->height(), c.client.height());
   }
 }
 
@@ -354,19 +369,19 @@ void MainFormTest::aDroppedFolderFillsTheField() {
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(Text(folder.Path()))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.Edit2, &enter);
+  QApplication::sendEvent(form.DestinationField, &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.Edit2, &drop);
+  QApplication::sendEvent(form.DestinationField, &drop);
   QVERIFY(drop.isAccepted());
-  QCOMPARE(form.Edit2->text(), Text(folder.Path()));
+  QCOMPARE(form.DestinationField->text(), Text(folder.Path()));
 
   WriteBytes(folder / "file.txt", "");
   QMimeData file_mime;
   file_mime.setUrls({QUrl::fromLocalFile(Text(folder / "file.txt"))});
   QDropEvent file_drop(QPointF(10, 10), Qt::CopyAction, &file_mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.Edit1, &file_drop);
-  QVERIFY(!form.Edit1->text().contains(QStringLiteral("file.txt")));
+  QApplication::sendEvent(form.SourceField, &file_drop);
+  QVERIFY(!form.SourceField->text().contains(QStringLiteral("file.txt")));
 }
 
 namespace {

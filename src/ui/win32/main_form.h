@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ui/command_guard.h"
@@ -31,29 +30,37 @@ class TForm1 : public FormControls {
 
   HWND Handle() const { return handle_; }
 
-  // Controls, in declaration order of the design.
-  HWND StatusBar1 = nullptr;
-  HWND ListBox1 = nullptr;
-  HWND Button1 = nullptr;
-  HWND Label1 = nullptr;
-  HWND Label2 = nullptr;
-  HWND Edit1 = nullptr;
-  HWND Edit2 = nullptr;
-  HWND Button2 = nullptr;
-  HWND Label3 = nullptr;
-  HWND Label4 = nullptr;
-  HWND Label5 = nullptr;
-  HWND Label6 = nullptr;
-  HWND ProgressBar1 = nullptr;
+  // The controls of the design (design.h), and the status bar below them.
+  HWND SourceLabel = nullptr;
+  HWND DestinationLabel = nullptr;
+  HWND FoundCaption = nullptr;
+  HWND ConvertedCaption = nullptr;
+  HWND FoundCounter = nullptr;
+  HWND ConvertedCounter = nullptr;
+  HWND FileList = nullptr;
+  HWND ConvertButton = nullptr;
+  HWND SourceField = nullptr;
+  HWND DestinationField = nullptr;
+  HWND ListButton = nullptr;
+  HWND ProgressBar = nullptr;
+  HWND StatusBar = nullptr;
 
-  // The handlers: the conversion run and the listing. Both ignore the sender.
-  void Button2Click(HWND sender);
-  void Button1Click(HWND sender);
+  // The window of a control of the design.
+  HWND HandleOf(Control control) const;
+
+  // The identifier of a control of the design, as GetDlgItem finds it, also from another
+  // program.
+  static int ControlId(Control control);
+
+  // The handlers of the two buttons: the conversion run and the listing. Both ignore the
+  // sender.
+  void ConvertClick(HWND sender);
+  void ListClick(HWND sender);
 
   bool CommandRunning() const { return guard_.Running(); }
 
   // Handles one message taken from the queue: keyboard navigation first, then translation and
-  // dispatch to the window it is meant for.
+  // dispatch to the window it is meant for (dialog_keys.cpp).
   void HandleMessage(MSG& message);
 
   // A quit message was taken while a run handled pending messages: the message loop ends as
@@ -61,13 +68,10 @@ class TForm1 : public FormControls {
   bool Quitting() const { return quitting_; }
 
   // The failure report: a message box with the application title, the error icon and one OK
-  // button, modal over the window; returns when the user has dismissed it.
+  // button, modal over the window; returns when the user has dismissed it (form_controls.cpp).
   void ShowFailureReport(const std::string& text);
 
-  // The identifier of a control of the design, as GetDlgItem finds it.
-  static int ControlId(std::string_view name);
-
-  // FormControls.
+  // FormControls (form_controls.cpp).
   std::string SourceFolder() const override;
   void SetSourceFolder(const std::string& text) override;
   std::string DestinationFolder() const override;
@@ -93,23 +97,34 @@ class TForm1 : public FormControls {
     int height;
   };
 
+  // main_form.cpp: the window procedure, which hands each message to the part that handles it.
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Receive(UINT message, WPARAM wparam, LPARAM lparam);
+  void Press(HWND button);
+  int Scale(int pixels) const;  // design pixels to this screen's
 
-  HWND CreateControl(const ControlDesign& design);
-  void CreateFonts();
-  int Scale(int pixels) const;
+  // build_controls.cpp: the controls made from the design; labels sized to their text.
+  void BuildControls();
+  void CreateControl(const ControlDesign& design);
+  void BuildStatusBar();
+  void PutInTabOrder();
   void SetCaption(HWND label, const std::wstring& caption);
   void FitLabel(Placed& label);
   Placed& PlacedOf(HWND control);
 
+  // scrolling.cpp: the window's own scroll bars over the controls' page.
   void UpdateScrollBars();
   void Scroll(int bar, int request);
+  bool ScrollByWheel(WPARAM wparam);
   void LayOut();
 
-  void Press(HWND button);
-  void MoveFocus(HWND target);
+  // dialog_keys.cpp: Tab, the arrows, Enter and Escape, and where the focus goes.
   bool MoveFocusByArrow(const MSG& message);
+  void NextDialogControl(WPARAM wparam, LPARAM lparam);
+  void MoveFocus(HWND target);
+  void PressFocusedButton();
+  void KeepFocus(WPARAM activation);  // on WM_ACTIVATE
+  void RestoreFocus();                // on WM_SETFOCUS
 
   HINSTANCE instance_;
   HWND handle_ = nullptr;
@@ -125,7 +140,7 @@ class TForm1 : public FormControls {
   CommandGuard guard_;
 };
 
-// Runs the message loop until the program is asked to end.
+// Runs the message loop until the program is asked to end (form_controls.cpp).
 void RunMessageLoop(TForm1& form);
 
 }  // namespace ravelin::ui::win32

@@ -10,64 +10,46 @@
 #include <string>
 #include <vector>
 
+#include "../design_places.h"
+#include "../history_folder.h"
+#include "platform/text_encoding.h"
+#include "report_catcher.h"
 #include "support/histories.h"
 #include "support/temp_dir.h"
+#include "window_reading.h"
 
 namespace ravelin::ui::win32 {
 namespace {
 
+using test::AddHistories;
+using test::Bar;
+using test::Bytes;
+using test::Listed;
 using test::NamesIn;
+using test::PlaceOf;
 using test::ReadBytes;
+using test::ReportCatcher;
+using test::ShownReport;
 using test::TempDir;
+using test::Text;
 using test::WriteBytes;
-
-std::string History(const std::string& name) {
-  return "1\r\n2\r\n3\r\n4\r\n5\r\n--->>>---\r\n#" + name + "%%24.12.2007 18:05:33%%\r\nHi\r\n";
-}
-
-std::wstring Text(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string Bytes(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-// A control's place relative to its parent's client area.
-RECT PlaceOf(HWND control) {
-  RECT rect = {};
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
 
 std::vector<int> Box(const RECT& r) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-std::vector<std::string> Listed(HWND list) {
-  std::vector<std::string> names;
-  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    std::string name(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)), '\0');
-    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()));
-    names.push_back(name);
-  }
-  return names;
+std::wstring Wide(std::string_view utf8) {
+  return platform::WideText(utf8, CP_UTF8);
 }
 
-// "position/minimum-maximum" of a progress bar.
-std::string Bar(HWND bar) {
-  PBRANGE range = {};
-  SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-  return std::to_string(SendMessageW(bar, PBM_GETPOS, 0, 0)) + "/" + std::to_string(range.iLow) +
-         "-" + std::to_string(range.iHigh);
+// The controls that are not where the design puts them (at 96 dpi), by their original names.
+std::string Misplaced(const TForm1& form) {
+  return test::Misplaced([&form](const ControlDesign& design) {
+    const HWND control = form.HandleOf(design.control);
+    const RECT place = PlaceOf(control);
+    return test::ShownControl{place.left, place.top, place.right - place.left,
+                              place.bottom - place.top, test::TextWidth(control)};
+  });
 }
 
 // Handles what is queued, as the message loop would.
@@ -114,80 +96,16 @@ void ShowActive(TForm1& form) {
 }
 
 void SetFolders(TForm1& form, const std::string& source, const std::string& destination) {
-  SetWindowTextA(form.Edit1, source.c_str());
-  SetWindowTextA(form.Edit2, destination.c_str());
+  SetWindowTextA(form.SourceField, source.c_str());
+  SetWindowTextA(form.DestinationField, destination.c_str());
 }
-
-// What a failure report showed, read off the message box while it is open.
-struct ShownReport {
-  std::wstring caption;
-  std::wstring text;
-  int buttons = 0;
-  bool icon = false;
-  bool owner_disabled = false;
-};
-
-// While it lives, every message box of this thread is read and closed with its OK button.
-class ReportCatcher {
- public:
-  explicit ReportCatcher(HWND owner) {
-    owner_ = owner;
-    reports_ = &reports;
-    timer_ = SetTimer(nullptr, 0, 20, &ReportCatcher::Look);
-  }
-  ~ReportCatcher() {
-    KillTimer(nullptr, timer_);
-    reports_ = nullptr;
-  }
-  std::vector<ShownReport> reports;
-
- private:
-  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), &ReportCatcher::Read, 0);
-  }
-  static BOOL CALLBACK Read(HWND window, LPARAM) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (reports_ == nullptr || !IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0) {
-      return TRUE;
-    }
-    ShownReport report;
-    report.caption = Text(window);
-    report.owner_disabled = !IsWindowEnabled(owner_);
-    HWND ok = nullptr;
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      GetClassNameW(child, name, 64);
-      if (!IsWindowVisible(child)) {
-        continue;
-      }
-      if (lstrcmpiW(name, L"Button") == 0) {
-        ++report.buttons;
-        ok = child;
-      } else if (lstrcmpiW(name, L"Static") == 0) {
-        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-          report.icon = SendMessageW(child, STM_GETICON, 0, 0) != 0;
-        } else if (!Text(child).empty()) {
-          report.text = Text(child);
-        }
-      }
-    }
-    reports_->push_back(report);
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ok), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(ok));
-    return FALSE;
-  }
-  static inline HWND owner_ = nullptr;
-  static inline std::vector<ShownReport>* reports_ = nullptr;
-  UINT_PTR timer_ = 0;
-};
 
 // The window, recording what the counters and the bar show each time a run lets it take input.
 class RecordingForm : public TForm1 {
  public:
   RecordingForm() : TForm1(GetModuleHandleW(nullptr)) {}
   void ProcessPendingEvents() override {
-    seen.push_back(Bytes(Label6) + " " + Bar(ProgressBar1));
+    seen.push_back(Bytes(ConvertedCounter) + " " + Bar(ProgressBar));
     if (between_files) {
       between_files();
     }
@@ -206,181 +124,145 @@ TEST(Win32FormTest, StartsInTheDesignedState) {
   EXPECT_EQ(Text(form.Handle()), L"Ravelin");
   RECT outer = {};
   GetWindowRect(form.Handle(), &outer);
-  EXPECT_EQ(Box(outer), (std::vector<int>{192, 111, 617, 335}));
+  EXPECT_EQ(Box(outer), (std::vector<int>{kMainWindow.left, kMainWindow.top,
+                                          kMainWindow.outer_width, kMainWindow.outer_height}));
   // The client area is what the system's frame leaves of the outer size.
   RECT frame = {0, 0, 0, 0};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form.Handle(), GWL_STYLE)), FALSE,
                      0);
   RECT client = {};
   GetClientRect(form.Handle(), &client);
-  EXPECT_EQ(client.right, 617 - (frame.right - frame.left));
-  EXPECT_EQ(client.bottom, 335 - (frame.bottom - frame.top));
+  EXPECT_EQ(client.right, kMainWindow.outer_width - (frame.right - frame.left));
+  EXPECT_EQ(client.bottom, kMainWindow.outer_height - (frame.bottom - frame.top));
   const LONG style = GetWindowLongW(form.Handle(), GWL_STYLE);
   EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);  // sizeable, all title buttons
   EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
   EXPECT_EQ(GetClassLongPtrW(form.Handle(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_NE(GetClassLongPtrW(form.Handle(), GCLP_HICON), 0);
 
-  struct Expected {
-    HWND control;
-    std::wstring text;
-    std::vector<int> box;  // left, top, width, height; labels: see below
-  };
-  const Expected controls[] = {
-      {form.ListBox1, L"", {8, 56, 177, 217}},
-      {form.Button1, L"Преобразовать логи", {472, 224, 129, 25}},
-      {form.Button2, L"Просмотртеть список", {336, 224, 129, 25}},
-      {form.Edit1,
-       L"C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
-       L"папка (2)",
-       {48, 8, 553, 21}},
-      {form.Edit2,
-       L"C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
-       L"папка (3)",
-       {48, 32, 553, 21}},
-      {form.ProgressBar1, L"", {192, 256, 409, 15}},
-  };
-  for (const Expected& c : controls) {
-    EXPECT_EQ(Text(c.control), c.text);
-    EXPECT_EQ(Box(PlaceOf(c.control)), c.box) << GetDlgCtrlID(c.control);
+  // Every control says what the design says and sits where it puts it; other programs find it
+  // by its identifier.
+  for (const ControlDesign& design : kControls) {
+    const HWND control = form.HandleOf(design.control);
+    EXPECT_EQ(Text(control), Wide(design.caption)) << design.original_name;
+    EXPECT_EQ(GetDlgItem(form.Handle(), TForm1::ControlId(design.control)), control)
+        << design.original_name;
   }
-  // Labels are as wide as their text; Label1 and Label2 keep their right edges.
-  HDC context = GetDC(form.Label1);
-  HGDIOBJ previous =
-      SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(form.Label1, WM_GETFONT, 0, 0)));
-  struct Label {
-    HWND control;
-    std::wstring text;
-    int left;  // or, aligned right, minus the right edge
-    int top;
-  };
-  const Label labels[] = {
-      {form.Label1, L"Откуда:", -47, 8},    {form.Label2, L"Куда:", -49, 32},
-      {form.Label3, L"Найдено: ", 224, 56}, {form.Label4, L"Преобразовано: ", 192, 80},
-      {form.Label5, L"0", 288, 56},         {form.Label6, L"0", 288, 80}};
-  for (const Label& l : labels) {
-    SIZE size = {};
-    GetTextExtentPoint32W(context, l.text.c_str(), static_cast<int>(l.text.size()), &size);
-    const RECT place = PlaceOf(l.control);
-    EXPECT_EQ(Text(l.control), l.text);
-    EXPECT_EQ(place.right - place.left, size.cx);
-    EXPECT_EQ(l.left < 0 ? -place.right : place.left, l.left);
-    EXPECT_EQ(place.top, l.top);
-    EXPECT_EQ(place.bottom - place.top, 13);
-  }
-  SelectObject(context, previous);
-  ReleaseDC(form.Label1, context);
+  EXPECT_EQ(Text(form.ConvertButton), L"Преобразовать логи");
+  EXPECT_EQ(Misplaced(form), "");
 
   // 8 points at 96 dpi; "MS Sans Serif" or, where it has no Cyrillic, a sans serif stand-in.
   LOGFONTW font = {};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.Edit1, WM_GETFONT, 0, 0)), sizeof font,
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.SourceField, WM_GETFONT, 0, 0)), sizeof font,
              &font);
-  EXPECT_EQ(font.lfHeight, -11);
+  EXPECT_EQ(font.lfHeight, -MulDiv(kMainWindow.font_points, 96, 72));
   EXPECT_TRUE(std::wstring(font.lfFaceName).find(L"Sans Serif") != std::wstring::npos);
 
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
-  EXPECT_EQ(GetWindowLongW(form.ListBox1, GWL_STYLE) & LBS_SORT, 0);
-  EXPECT_EQ(Bar(form.ProgressBar1), "0/0-100");
-  EXPECT_TRUE(GetWindowLongW(form.ProgressBar1, GWL_STYLE) & PBS_SMOOTH);
-  EXPECT_GE(static_cast<unsigned>(SendMessageW(form.Edit1, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEu);
-  EXPECT_GE(static_cast<unsigned>(SendMessageW(form.Edit2, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEu);
-  for (HWND button : {form.Button1, form.Button2}) {
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETITEMHEIGHT, 0, 0), kMainWindow.list_item_height);
+  EXPECT_EQ(GetWindowLongW(form.FileList, GWL_STYLE) & LBS_SORT, 0);
+  EXPECT_EQ(Bar(form.ProgressBar), "0/0-" + std::to_string(kMainWindow.progress_maximum));
+  EXPECT_TRUE(GetWindowLongW(form.ProgressBar, GWL_STYLE) & PBS_SMOOTH);
+  for (HWND field : {form.SourceField, form.DestinationField}) {
+    EXPECT_GE(static_cast<unsigned>(SendMessageW(field, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEu);
+  }
+  for (HWND button : {form.ConvertButton, form.ListButton}) {
     EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
   }
 
   // The status bar: one lowered panel reaching the right end, a size grip, across the bottom.
   int parts[4] = {};
-  EXPECT_EQ(SendMessageW(form.StatusBar1, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 1);
+  EXPECT_EQ(SendMessageW(form.StatusBar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 1);
   EXPECT_EQ(parts[0], -1);
   wchar_t status[64] = {};
   const LRESULT status_info =
-      SendMessageW(form.StatusBar1, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+      SendMessageW(form.StatusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
   EXPECT_STREQ(status, L"ver 1.0 by Tamrisk");
   EXPECT_EQ(HIWORD(status_info) & (SBT_NOBORDERS | SBT_POPOUT), 0);
-  EXPECT_TRUE(GetWindowLongW(form.StatusBar1, GWL_STYLE) & SBARS_SIZEGRIP);
-  const RECT bar = PlaceOf(form.StatusBar1);
+  EXPECT_TRUE(GetWindowLongW(form.StatusBar, GWL_STYLE) & SBARS_SIZEGRIP);
+  const RECT bar = PlaceOf(form.StatusBar);
   EXPECT_EQ(bar.left, 0);
-  EXPECT_GE(bar.bottom - bar.top, 19);  // as the system's status font needs
+  EXPECT_GE(bar.bottom - bar.top, kMainWindow.status_bar_height);  // as the system's font needs
   EXPECT_EQ(bar.right, client.right);
   EXPECT_EQ(bar.bottom, client.bottom);
 
-  EXPECT_EQ(GetFocus(), form.ListBox1);
+  EXPECT_EQ(GetFocus(), form.HandleOf(TabOrder().front()->control));
 }
 
 TEST(Win32FormTest, TabCyclesThroughTheFiveControls) {
   RecordingForm form;
   ShowActive(form);
-  ASSERT_EQ(GetFocus(), form.ListBox1);
-  const HWND order[] = {form.ListBox1, form.Button1, form.Edit1,
-                        form.Edit2,    form.Button2, form.ListBox1};
-  for (int i = 1; i < 6; ++i) {
+  std::vector<HWND> order;  // around once, back to the first
+  for (const ControlDesign* design : TabOrder()) {
+    order.push_back(form.HandleOf(design->control));
+  }
+  order.push_back(order.front());
+  ASSERT_EQ(GetFocus(), order.front());
+  for (std::size_t i = 1; i < order.size(); ++i) {
     Key(form, VK_TAB);
     EXPECT_EQ(GetFocus(), order[i]) << i;
   }
-  for (int i = 4; i >= 0; --i) {
+  for (std::size_t i = order.size() - 1; i-- > 0;) {
     Key(form, VK_TAB, true);
     EXPECT_EQ(GetFocus(), order[i]) << i;
   }
   // A field entered by keyboard selects its whole text.
-  SetFocus(form.ListBox1);
+  SetFocus(form.FileList);
   Key(form, VK_TAB);
   Key(form, VK_TAB);
-  ASSERT_EQ(GetFocus(), form.Edit1);
+  ASSERT_EQ(GetFocus(), form.SourceField);
   DWORD start = 0;
   DWORD end = 0;
-  SendMessageW(form.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+  SendMessageW(form.SourceField, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
-  EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(form.Edit1)));
+  EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(form.SourceField)));
 }
 
 TEST(Win32FormTest, EnterAndSpacePressOnlyTheFocusedButton) {
   TempDir source;
-  WriteBytes(source / "D[i]Chat_hist_a.txt", History("a"));
+  AddHistories(source, {"a.txt"});
   RecordingForm form;
   ShowActive(form);
   SetFolders(form, source.Path(), source.Path());
 
   // Enter in the list or a field and Escape anywhere run nothing: the fields stay unnormalised.
-  for (HWND control : {form.ListBox1, form.Edit1, form.Edit2, form.Button1, form.Button2}) {
-    SetFocus(control);
-    if (control != form.Button1 && control != form.Button2) {
+  for (const ControlDesign* design : TabOrder()) {
+    SetFocus(form.HandleOf(design->control));
+    if (design->kind != ControlKind::kButton) {
       Key(form, VK_RETURN);
     }
     Key(form, VK_ESCAPE);
   }
-  EXPECT_EQ(Bytes(form.Edit1), source.Path());
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(Bytes(form.SourceField), source.Path());
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
 
-  SetFocus(form.Button2);
+  SetFocus(form.ListButton);
   Key(form, VK_RETURN);
-  EXPECT_EQ(Bytes(form.Edit1), source.Path() + "\\");
-  EXPECT_EQ(Bytes(form.Label5), "1");
-  EXPECT_EQ(GetFocus(), form.Button2);
+  EXPECT_EQ(Bytes(form.SourceField), source.Path() + "\\");
+  EXPECT_EQ(Bytes(form.FoundCounter), "1");
+  EXPECT_EQ(GetFocus(), form.ListButton);
 
-  SendMessageW(form.ListBox1, LB_RESETCONTENT, 0, 0);
+  SendMessageW(form.FileList, LB_RESETCONTENT, 0, 0);
   Key(form, VK_SPACE);
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(form.seen.empty());  // only listings: no run
 }
 
 TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"c.txt", "a.txt", "b.txt"});
   RecordingForm form;
   SetFolders(form, source.Path(), destination.Path());
-  SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
 
-  EXPECT_EQ(Listed(form.ListBox1),
+  EXPECT_EQ(Listed(form.FileList),
             (std::vector<std::string>{"D[i]Chat_hist_a.txt", "D[i]Chat_hist_b.txt",
                                       "D[i]Chat_hist_c.txt"}));
-  EXPECT_EQ(Bytes(form.Label5), "3");
-  EXPECT_EQ(Bytes(form.Label6), "3");
-  EXPECT_EQ(Bar(form.ProgressBar1), "3/0-3");
+  EXPECT_EQ(Bytes(form.FoundCounter), "3");
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
+  EXPECT_EQ(Bar(form.ProgressBar), "3/0-3");
   // Input is taken after the first file and the last, and in between at the screen's refresh
   // rate: what was seen follows the files in order.
   ASSERT_GE(form.seen.size(), 3u);
@@ -388,38 +270,35 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_TRUE(std::is_sorted(form.seen.begin(), form.seen.end()));
   EXPECT_EQ(form.seen.back(), "3 3/0-3");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
-  EXPECT_EQ(ReadBytes(destination / "b.txt"),
-            "-------------------------------------->-\r\nb.txt (18:05:33 24/12/2007)\r\nHi\r\n");
+  EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Converted("b.txt"));
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
-  SetWindowTextA(form.Edit1, empty.Path().c_str());
-  SendMessageW(form.Button2, BM_CLICK, 0, 0);
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(Bytes(form.Label5), "0");
-  EXPECT_EQ(Bytes(form.Label6), "3");
-  const int narrow = PlaceOf(form.Label5).right;
+  SetWindowTextA(form.SourceField, empty.Path().c_str());
+  SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(Bytes(form.FoundCounter), "0");
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
+  const int narrow = PlaceOf(form.FoundCounter).right;
   form.SetFoundCount(123456);
-  EXPECT_EQ(PlaceOf(form.Label5).left, 288);
-  EXPECT_GT(PlaceOf(form.Label5).right, narrow);
+  EXPECT_EQ(PlaceOf(form.FoundCounter).left, DesignOf(Control::kFoundCounter).left);
+  EXPECT_GT(PlaceOf(form.FoundCounter).right, narrow);
 
   // A run over an empty folder: nothing converted, the bar's range 0 to 0.
-  SendMessageW(form.Button1, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.Label6), "0");
-  EXPECT_EQ(Bar(form.ProgressBar1), "0/0-0");
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "0");
+  EXPECT_EQ(Bar(form.ProgressBar), "0/0-0");
 }
 
 TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"a.txt", "b.txt", "d.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"a.txt", "b.txt", "d.txt"});
   test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   RecordingForm form;
   ShowActive(form);
   SetFolders(form, source.Path(), destination.Path());
-  SetFocus(form.Button1);
+  SetFocus(form.ConvertButton);
   {
     ReportCatcher catcher(form.Handle());
     Key(form, VK_SPACE);
@@ -431,26 +310,24 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
     EXPECT_TRUE(report.icon);
     EXPECT_TRUE(report.owner_disabled);
   }
-  EXPECT_EQ(Bytes(form.Label5), "4");
-  EXPECT_EQ(Bytes(form.Label6), "2");
-  EXPECT_EQ(Bar(form.ProgressBar1), "2/0-4");
+  EXPECT_EQ(Bytes(form.FoundCounter), "4");
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "2");
+  EXPECT_EQ(Bar(form.ProgressBar), "2/0-4");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
-  EXPECT_TRUE(PumpUntil(form, [&] { return GetFocus() == form.Button1; }));
+  EXPECT_TRUE(PumpUntil(form, [&] { return GetFocus() == form.ConvertButton; }));
   EXPECT_FALSE(form.CommandRunning());
 
   // The window is usable again: a listing runs as usual.
   test::Remove(source / "D[i]Chat_hist_c.txt");
-  SendMessageW(form.Button2, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.Label5), "3");
+  SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+  EXPECT_EQ(Bytes(form.FoundCounter), "3");
 }
 
 TEST(Win32FormTest, PressesDuringARunAreIgnored) {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"a.txt", "b.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
-  }
+  AddHistories(source, {"a.txt", "b.txt"});
   RecordingForm form;
   SetFolders(form, source.Path(), destination.Path());
   bool pressed_during_run = false;
@@ -459,19 +336,19 @@ TEST(Win32FormTest, PressesDuringARunAreIgnored) {
       return;
     }
     pressed_during_run = form.CommandRunning();
-    WriteBytes(source / "D[i]Chat_hist_new.txt", History("new"));
+    AddHistories(source, {"new.txt"});
     // Both as a mouse would press them, and the same presses queued for the run to handle.
-    PostMessageW(form.Button2, BM_CLICK, 0, 0);
-    PostMessageW(form.Button1, BM_CLICK, 0, 0);
-    SendMessageW(form.Button2, BM_CLICK, 0, 0);
-    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    PostMessageW(form.ListButton, BM_CLICK, 0, 0);
+    PostMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+    SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+    SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
   };
-  SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
   form.between_files = nullptr;
   EXPECT_TRUE(pressed_during_run);
-  EXPECT_EQ(SendMessageW(form.ListBox1, LB_GETCOUNT, 0, 0), 2);
-  EXPECT_EQ(Bytes(form.Label5), "2");
-  EXPECT_EQ(Bytes(form.Label6), "2");
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(Bytes(form.FoundCounter), "2");
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "2");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_FALSE(form.CommandRunning());
 }
@@ -479,15 +356,13 @@ TEST(Win32FormTest, PressesDuringARunAreIgnored) {
 TEST(Win32FormTest, ACloseDuringARunLetsItFinishThenQuits) {
   TempDir source;
   TempDir destination;
-  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), "\r\n");
-  }
+  AddHistories(source, {"a.txt", "b.txt", "c.txt"}, "\r\n");
   RecordingForm form;
   ShowActive(form);
   SetFolders(form, source.Path(), destination.Path());
   PostMessageW(form.Handle(), WM_CLOSE, 0, 0);  // handled after the first file
-  SendMessageW(form.Button1, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.Label6), "3");
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
   EXPECT_EQ(NamesIn(destination.Path()).size(), 3u);
   EXPECT_TRUE(IsWindowVisible(form.Handle()));
   MSG quit = {};
@@ -514,33 +389,35 @@ TEST(Win32FormTest, ALongFileLetsTheWindowTakeInput) {
   const UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
     ticked_during_run = ticked_during_run || running->CommandRunning();
   });
-  SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(ticked_during_run);
-  EXPECT_EQ(Bytes(form.Label6), "1");
+  EXPECT_EQ(Bytes(form.ConvertedCounter), "1");
 }
 
 TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
   RecordingForm form;
   ShowActive(form);
   const int bar_width = GetSystemMetrics(SM_CXVSCROLL);
-  // The controls reach 601 x 273; the status bar is docked below them.
-  const RECT docked = PlaceOf(form.StatusBar1);
-  const int extent_height = 273 + (docked.bottom - docked.top);
+  // The controls reach the design's extent; the status bar is docked below them.
+  const RECT docked = PlaceOf(form.StatusBar);
+  const int extent_width = kMainWindow.extent_width;
+  const int extent_height =
+      kMainWindow.extent_height - kMainWindow.status_bar_height + (docked.bottom - docked.top);
   struct Case {
     int width;  // of the client area with no scroll bar
     int height;
     bool horizontal;
     bool vertical;
   };
-  const Case cases[] = {{609, 304, false, false},
-                        {600, 400, true, false},
-                        {700, 291, false, true},
+  const Case cases[] = {{kMainWindow.client_width, kMainWindow.client_height, false, false},
+                        {extent_width - 1, 400, true, false},
+                        {700, extent_height - 1, false, true},
                         {500, 200, true, true},
                         {1000, 700, false, false},
-                        {601, extent_height, false, false},
-                        {601, extent_height - 1, true, true},
-                        {601 + bar_width, extent_height - 1, false, true}};
+                        {extent_width, extent_height, false, false},
+                        {extent_width, extent_height - 1, true, true},
+                        {extent_width + bar_width, extent_height - 1, false, true}};
   for (const Case& c : cases) {
     RECT outer = {0, 0, c.width, c.height};
     AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
@@ -553,9 +430,8 @@ TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
     RECT client = {};
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.right, c.width - (c.vertical ? bar_width : 0));
-    EXPECT_EQ(Box(PlaceOf(form.Edit1)), (std::vector<int>{48, 8, 553, 21}));
-    EXPECT_EQ(Box(PlaceOf(form.ListBox1)), (std::vector<int>{8, 56, 177, 217}));
-    const RECT status = PlaceOf(form.StatusBar1);
+    EXPECT_EQ(Misplaced(form), "");
+    const RECT status = PlaceOf(form.StatusBar);
     EXPECT_EQ(status.right - status.left, client.right);
     EXPECT_EQ(status.bottom, client.bottom);
   }
@@ -568,11 +444,11 @@ TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
   SendMessageW(form.Handle(), WM_HSCROLL, SB_BOTTOM, 0);
   RECT client = {};
   GetClientRect(form.Handle(), &client);
-  EXPECT_EQ(PlaceOf(form.ListBox1).bottom, PlaceOf(form.StatusBar1).top);
-  EXPECT_EQ(PlaceOf(form.Edit1).right, client.right);
+  EXPECT_EQ(PlaceOf(form.FileList).bottom, PlaceOf(form.StatusBar).top);
+  EXPECT_EQ(PlaceOf(form.SourceField).right, client.right);
   SendMessageW(form.Handle(), WM_VSCROLL, SB_TOP, 0);
   SendMessageW(form.Handle(), WM_HSCROLL, SB_TOP, 0);
-  EXPECT_EQ(Box(PlaceOf(form.ListBox1)), (std::vector<int>{8, 56, 177, 217}));
+  EXPECT_EQ(Misplaced(form), "");
 }
 
 // The resources of both programs, read from the files themselves.

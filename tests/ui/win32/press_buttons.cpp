@@ -9,16 +9,12 @@
 #include <string>
 
 #include "ui/win32/main_form.h"
+#include "window_reading.h"
 
 namespace {
 
+using ravelin::ui::Control;
 using ravelin::ui::win32::TForm1;
-
-std::string Text(HWND window) {
-  char text[64] = {};
-  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "press_buttons: %s\n", what);
@@ -50,16 +46,18 @@ int main(int argc, char** argv) {
   if (form == nullptr) {
     return Fail("no window");
   }
-  auto control = [form](const char* name) { return GetDlgItem(form, TForm1::ControlId(name)); };
-  SendMessageA(control("Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
-  SendMessageA(control("Edit2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+  auto control = [form](Control which) { return GetDlgItem(form, TForm1::ControlId(which)); };
+  SendMessageA(control(Control::kSourceField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
+  SendMessageA(control(Control::kDestinationField), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(argv[3]));
   // The press returns when the handler has, that is when the run is over.
   DWORD_PTR ignored = 0;
-  if (!SendMessageTimeoutW(control("Button1"), BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &ignored)) {
+  if (!SendMessageTimeoutW(control(Control::kConvertButton), BM_CLICK, 0, 0, SMTO_NORMAL, 120000,
+                           &ignored)) {
     return Fail("the run did not end");
   }
-  const std::string found = Text(control("Label5"));
-  const std::string converted = Text(control("Label6"));
+  const std::string found = ravelin::test::Bytes(control(Control::kFoundCounter));
+  const std::string converted = ravelin::test::Bytes(control(Control::kConvertedCounter));
   std::printf("%s %s\n", found.c_str(), converted.c_str());
   PostMessageW(form, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {

@@ -1,0 +1,102 @@
+// What the two commands see of the window (FormControls): the folder fields, the file list, the
+// counters, the bar and the messages waiting; and the message loop and failure report around
+// them.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "platform/text_encoding.h"
+#include "ui/win32/main_form.h"
+#include "ui/win32/window_text.h"
+
+namespace ravelin::ui::win32 {
+
+std::string TForm1::SourceFolder() const {
+  return WindowBytes(SourceField);
+}
+
+void TForm1::SetSourceFolder(const std::string& text) {
+  SetWindowTextA(SourceField, text.c_str());
+}
+
+std::string TForm1::DestinationFolder() const {
+  return WindowBytes(DestinationField);
+}
+
+void TForm1::SetDestinationFolder(const std::string& text) {
+  SetWindowTextA(DestinationField, text.c_str());
+}
+
+void TForm1::ClearFileList() {
+  SendMessageW(FileList, LB_RESETCONTENT, 0, 0);
+  names_.clear();
+}
+
+void TForm1::AppendFile(const std::string& name) {
+  CheckListRoom(FileCount());
+  // Shown as the system shows the name in its code page; the bytes found are what the run
+  // opens, so a name converts whatever the list makes of it.
+  const LRESULT index =
+      SendMessageA(FileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  if (index == LB_ERR || index == LB_ERRSPACE) {
+    throw EListError("Unable to insert a line");
+  }
+  names_.push_back(name);
+}
+
+int TForm1::FileCount() const {
+  return static_cast<int>(SendMessageW(FileList, LB_GETCOUNT, 0, 0));
+}
+
+std::string TForm1::FileAt(int index) const {
+  CheckListIndex(index, FileCount());
+  return names_.at(static_cast<std::size_t>(index));
+}
+
+void TForm1::SetFoundCount(int count) {
+  SetCaption(FoundCounter, std::to_wstring(count));
+}
+
+void TForm1::SetConvertedCount(int count) {
+  SetCaption(ConvertedCounter, std::to_wstring(count));
+}
+
+void TForm1::SetProgressMaximum(int maximum) {
+  SendMessageW(ProgressBar, PBM_SETRANGE32, 0, maximum);
+}
+
+void TForm1::SetProgressPosition(int position) {
+  SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void TForm1::ProcessPendingEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quitting_ = true;  // the run goes on; the loop stops once it is back in control
+      continue;
+    }
+    HandleMessage(message);
+  }
+}
+
+void TForm1::ShowFailureReport(const std::string& text) {
+  // Modal over the window, which is disabled meanwhile; the focus returns where it was.
+  MessageBoxW(handle_, platform::WideText(text, CP_ACP).c_str(),
+              FromUtf8(kApplicationTitle).c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+}
+
+void RunMessageLoop(TForm1& form) {
+  MSG message;
+  while (!form.Quitting() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    try {
+      form.HandleMessage(message);
+    } catch (...) {
+      form.ShowFailureReport(FailureText(std::current_exception()));
+    }
+  }
+}
+
+}  // namespace ravelin::ui::win32

@@ -1,0 +1,73 @@
+// What a Win32 window shows, read as a tool reads it: through window messages, so that it works
+// on a window of another program too.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace ravelin::test {
+
+// A window's text as wide characters.
+inline std::wstring Text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// A window's text as bytes of the system's code page.
+inline std::string Bytes(HWND window) {
+  std::string text(static_cast<std::size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                   '\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// A control's place relative to its parent's client area.
+inline RECT PlaceOf(HWND control) {
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The width of a window's text in the window's own font.
+inline int TextWidth(HWND window) {
+  const std::wstring text = Text(window);
+  HDC context = GetDC(window);
+  HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE size = {};
+  GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(context, previous);
+  ReleaseDC(window, context);
+  return size.cx;
+}
+
+// The entries of a list box, as bytes.
+inline std::vector<std::string> Listed(HWND list) {
+  std::vector<std::string> names;
+  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::string name(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)), '\0');
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()));
+    names.push_back(name);
+  }
+  return names;
+}
+
+// "position/minimum-maximum" of a progress bar.
+inline std::string Bar(HWND bar) {
+  PBRANGE range = {};
+  SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  return std::to_string(SendMessageW(bar, PBM_GETPOS, 0, 0)) + "/" + std::to_string(range.iLow) +
+         "-" + std::to_string(range.iHigh);
+}
+
+}  // namespace ravelin::test
