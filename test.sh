@@ -6,7 +6,8 @@ RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
 
-ravelin_install_missing
+# fusefat and dosfstools: a FAT file system, as on a USB stick, for the tests that need one.
+ravelin_install_missing fusefat dosfstools
 export QT_QPA_PLATFORM=offscreen
 
 ravelin_build "$RAVELIN_ROOT/build"

@@ -85,6 +85,11 @@ class Run {
 // itself (two histories whose outputs meet in one name, as on a folder that ignores case):
 // either would lose data for good.
 void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
+  const platform::Failure met_own =
+      platform::AccessDeniedFailure("another output of this run has that name");
+  if (output.FolderIgnoresCase() && own_.IsWrittenUnderAnySpelling(output.Path())) {
+    throw EInOutError(met_own, output.Path());
+  }
   const std::optional<platform::FileIdentity>& existing = output.Replaces();
   if (!existing) {
     return;
@@ -106,8 +111,7 @@ void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
                 platform::IdentityOf(waiting.path) == existing);
   }
   if (met) {
-    throw EInOutError(platform::AccessDeniedFailure("another output of this run has that name"),
-                      output.Path());
+    throw EInOutError(met_own, output.Path());
   }
 }
 
@@ -136,9 +140,10 @@ OutputChange Run::ConvertFile(int number) {
   }
   source.Close();
 
+  const bool ignores_case = output.FolderIgnoresCase();
   platform::Replacement finished = output.Finish();
   const OutputChange change = ChangeOf(finished);
-  own_.AddWritten(output.Path(), finished.OutputIdentity());
+  own_.AddWritten(output.Path(), finished.OutputIdentity(), ignores_case);
   pending_.push_back({std::move(finished), number, output.Path()});
   return change;
 }

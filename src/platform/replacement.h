@@ -60,6 +60,12 @@ class Replacement {
   // with other bytes.
   bool NeedsFlush() const { return Replaced().has_value() && !Unchanged(); }
 
+  // Whether the folder of its final name takes names that differ only in letter case for one
+  // (FAT, and other folders that ignore case). Where such a folder is reached through a layer
+  // that numbers a file anew for each spelling (FUSE), identities cannot tell one entry under
+  // two spellings: names must.
+  bool FolderIgnoresCase() const;
+
   // Whether it waits under a temporary name, which a kill would leave behind (until a later
   // run in that folder removes it).
   bool HasTemporaryName() const;

@@ -30,6 +30,8 @@ class LogWriter {
   const std::optional<platform::FileIdentity>& Replaces() const { return output_.Replaced(); }
   // Whether that file has other names besides (hard links), which replacing this one leaves.
   bool ReplacesFileWithOtherNames() const { return output_.ReplacedHasOtherNames(); }
+  // Whether the output's folder takes names that differ only in case for one.
+  bool FolderIgnoresCase() const { return output_.FolderIgnoresCase(); }
 
   // Inline for the common case: a line that fits in the write block is copied there.
   void WriteNextLine(std::string_view line) {

@@ -193,4 +193,85 @@ rm -f "$work/stopped"/*
 check "file size limit" "1 a.txt" "$? $(ls -A "$work/stopped")"
 check "file size limit text" yes "$(grep -q 'b.txt: I/O error 27\.$' "$work/err" && echo yes)"
 
+# Folders of copies of the fox history, some with old outputs of other contents.
+fox_bytes=$(hex "$dst/fox.txt")
+copies() {  # copies FOLDER FIRST LAST: histories FIRST.txt to LAST.txt
+  mkdir -p "$1"
+  for i in $(seq "$2" "$3"); do cp "$src/D[i]Chat_hist_fox.txt" "$1/D[i]Chat_hist_$i.txt"; done
+}
+olds() {  # olds FOLDER FIRST LAST: old outputs FIRST.txt to LAST.txt
+  mkdir -p "$1"
+  for i in $(seq "$2" "$3"); do printf 'old %s\r\n' "$i" > "$1/$i.txt"; done
+}
+all_converted() {  # all_converted FOLDER: yes when every file in it holds the fox conversion
+  local f
+  for f in "$1"/*; do [ "$(hex "$f")" == "$fox_bytes" ] || { echo "no: $f"; return; }; done
+  echo yes
+}
+
+# Started with no standard streams: no message goes into an output, whose file would otherwise
+# take the number of standard error.
+copies "$work/nostd" 100 103
+mkdir "$work/nostd/D[i]Chat_hist_101_a_folder.txt" "$work/nostd_out"
+"$bin" -k "$work/nostd" "$work/nostd_out" <&- >&- 2>&-
+check "no standard streams: status" 1 "$?"
+check "no standard streams: outputs" "4 yes" \
+  "$(ls -A "$work/nostd_out" | wc -l) $(all_converted "$work/nostd_out")"
+"$bin" --list "$src" >&- 2>"$work/err"
+check "list with no standard output" "1 ravelin-convert: write error: Bad file descriptor" \
+  "$? $(cat "$work/err")"
+
+# A reader that goes away (SIGPIPE) ends a run between files as the other stop signals do:
+# the files before it in place, the outputs waiting in a batch among them, none half-written,
+# and the run ended by that signal.
+copies "$work/piped" 100 197
+mkdir "$work/piped/D[i]Chat_hist_150_x.txt" "$work/piped/D[i]Chat_hist_160_x.txt"
+olds "$work/piped_out" 100 197
+(
+  set -o pipefail
+  "$bin" -k "$work/piped" "$work/piped_out" 2>&1 | (exec 0<&-; sleep 0.5)
+)
+status=$?
+converted=0
+for f in "$work/piped_out"/*; do [ "$(hex "$f")" == "$fox_bytes" ] && converted=$((converted + 1)); done
+check "reader gone: status, files in place, nothing left" "141 51 98" \
+  "$status $converted $(ls -A "$work/piped_out" | wc -l)"
+
+# With few file handles the outputs waiting for their flush go in place early.
+copies "$work/fds" 100 159
+olds "$work/fds_out" 100 159
+(ulimit -n 40; "$bin" "$work/fds" "$work/fds_out" 2>"$work/err")
+check "few file handles" "0 Converted 60 of 60 history files. yes" \
+  "$? $(cat "$work/err") $(all_converted "$work/fds_out")"
+
+# Two runs at once into one folder, replacing each other's outputs, refuse nothing.
+copies "$work/twice_a" 100 399
+mkdir -p "$work/twice_b"
+for f in "$work/twice_a"/*; do
+  { cat "$f"; printf 'one more line\r\n'; } > "$work/twice_b/${f##*/}"
+done
+olds "$work/twice_out" 100 399
+for round in 1 2 3; do
+  "$bin" "$work/twice_a" "$work/twice_out" 2>"$work/err_a" &
+  pid_a=$!
+  "$bin" "$work/twice_b" "$work/twice_out" 2>"$work/err_b"
+  status_b=$?
+  wait "$pid_a"
+  check "two runs at once, round $round" "0 0" "$? $status_b"
+done
+
+# --check honours a stop too, between blocks.
+mkdir -p "$work/bigcheck"
+{ printf "${lead}"; yes 'a line of text of a long history' | head -c $((300 * 1024 * 1024)); } \
+  > "$work/bigcheck/D[i]Chat_hist_a.txt"
+set -m
+"$bin" --check "$work/bigcheck" >/dev/null 2>&1 &
+pid=$!
+sleep 0.05
+kill -s INT "$pid"
+wait "$pid"
+status=$?
+set +m
+check "check stopped by SIGINT" 130 "$status"
+
 finish

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,33 @@ HeldFolder::~HeldFolder() {
 std::string TemporaryName(unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
+}
+
+bool IgnoresCase(HeldFolder& folder) {
+  std::lock_guard<std::mutex> lock(held_mutex);
+  if (folder.ignores_case < 0) {
+    // The kernel's own file systems number a file the same under every spelling of its name:
+    // identities tell, and nothing need be made in the folder to find out.
+    struct statfs fs {};
+    constexpr long kFuse = 0x65735546;
+    if (fstatfs(folder.fd, &fs) != 0 || fs.f_type != kFuse) {
+      folder.ignores_case = 0;
+      return false;
+    }
+    const std::string name = TemporaryName(0);
+    const int fd = openat(folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      return false;  // nothing can be made there, so no names will meet either
+    }
+    close(fd);
+    std::string capitals = name;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(),
+                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+    struct stat st {};
+    folder.ignores_case = fstatat(folder.fd, capitals.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    unlinkat(folder.fd, name.c_str(), 0);
+  }
+  return folder.ignores_case == 1;
 }
 
 Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out) {

@@ -13,6 +13,7 @@ namespace ravelin::platform {
 struct HeldFolder {
   int fd = -1;  // opened as a path only: creating files needs no right to read the folder
   FileIdentity identity;
+  int ignores_case = -1;  // whether names that differ only in case meet; -1 until looked at
   HeldFolder() = default;
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
@@ -27,5 +28,11 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
 
 // The name of a new temporary file of this process.
 std::string TemporaryName(unsigned attempt);
+
+// Whether the folder takes names that differ only in letter case for one, where that matters:
+// on a file system in user space (FUSE), which may number a file anew for each spelling of its
+// name. A file is made there under a fresh name and looked up in capitals (a name never looked
+// up before, so no cache can answer for the file system). Looked at once for each folder held.
+bool IgnoresCase(HeldFolder& folder);
 
 }  // namespace ravelin::platform

@@ -399,6 +399,10 @@ bool Replacement::ReplacedHasOtherNames() const {
   return state_ && state_->replaced_has_other_names;
 }
 
+bool Replacement::FolderIgnoresCase() const {
+  return state_ && IgnoresCase(*state_->folder);
+}
+
 bool Replacement::HasTemporaryName() const {
   return state_ && !state_->temp_name.empty();
 }

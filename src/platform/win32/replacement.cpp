@@ -171,6 +171,11 @@ bool Replacement::ReplacedHasOtherNames() const {
   return state_ && state_->replaced_has_other_names;
 }
 
+// Windows numbers a file the same under every spelling of its name: identities tell.
+bool Replacement::FolderIgnoresCase() const {
+  return false;
+}
+
 bool Replacement::HasTemporaryName() const {
   return state_ != nullptr;
 }
