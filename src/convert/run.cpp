@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "convert/converted_history.h"
 #include "convert/engine.h"
-#include "convert/line_converter.h"
 #include "convert/own_files.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
+#include "textio/line_block.h"
 #include "textio/log_reader.h"
-#include "textio/log_writer.h"
 
 namespace ravelin {
 namespace {
@@ -67,7 +67,9 @@ class Run {
   // The file's work, its failure (an exception) caught; a failure for want of file handles is
   // tried once more after the waiting outputs, which hold handles, are put in place.
   std::exception_ptr TryConvertFile(int number, OutputChange& change);
-  void RefuseOwnFiles(const LogWriter& output, const LogReader& source);
+  // Opens the output of file `number` once its history is open: refused when it would replace
+  // a history of the list or another output of the run.
+  platform::Replacement BeginOutput(const std::string& path, const LogReader& source);
   // A new file needs no flush: with nothing waiting before it, it goes in place at once.
   void CommitWhenDue();
   bool GoesOn(int number, std::exception_ptr failure);
@@ -76,6 +78,7 @@ class Run {
   RunObserver& observer_;
   platform::ReplacementSession session_;  // folders held, and looked through, once a run
   TextBuffers buffers_;
+  LineBlock converted_{TextBuffers::kBlockSize};
   std::vector<Pending> pending_;
   OwnFiles own_;
 };
@@ -84,25 +87,29 @@ class Run {
 // that is another history's name, or that a history's link leads to), nor a file it wrote
 // itself (two histories whose outputs meet in one name, as on a folder that ignores case):
 // either would lose data for good.
-void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
+platform::Replacement Run::BeginOutput(const std::string& path, const LogReader& source) {
+  platform::Replacement output;
+  if (auto failure = platform::Replacement::Create(path, output)) {
+    throw EInOutError(*failure, path);
+  }
   const platform::Failure met_own =
       platform::AccessDeniedFailure("another output of this run has that name");
-  if (output.FolderIgnoresCase() && own_.IsWrittenUnderAnySpelling(output.Path())) {
-    throw EInOutError(met_own, output.Path());
+  if (output.FolderIgnoresCase() && own_.IsWrittenUnderAnySpelling(path)) {
+    throw EInOutError(met_own, path);
   }
-  const std::optional<platform::FileIdentity>& existing = output.Replaces();
+  const std::optional<platform::FileIdentity>& existing = output.Replaced();
   if (!existing) {
-    return;
+    return output;
   }
   if (source.Identity() == existing ||
       own_.IsListedHistory(*existing, [this] { return list_.AllSourcePaths(); })) {
     throw EInOutError(platform::AccessDeniedFailure("a history being converted has that name"),
-                      output.Path());
+                      path);
   }
   // A file with other names (hard links) stays under those when this name is replaced: only
   // a file of one name can be another output of the run met under a second spelling.
-  if (output.ReplacesFileWithOtherNames()) {
-    return;
+  if (output.ReplacedHasOtherNames()) {
+    return output;
   }
   bool met = own_.IsWritten(*existing);
   for (const Pending& waiting : pending_) {
@@ -111,8 +118,9 @@ void Run::RefuseOwnFiles(const LogWriter& output, const LogReader& source) {
                 platform::IdentityOf(waiting.path) == existing);
   }
   if (met) {
-    throw EInOutError(met_own, output.Path());
+    throw EInOutError(met_own, path);
   }
+  return output;
 }
 
 OutputChange Run::ConvertFile(int number) {
@@ -122,17 +130,16 @@ OutputChange Run::ConvertFile(int number) {
   observer_.Started(number, size);
 
   // The output is begun once the history is open, so that a history's failures come first.
-  LogWriter output(buffers_);
-  output.Open(list_.OutputPath(number));
-  RefuseOwnFiles(output, source);
-
-  LineConverter converter;
-  std::string_view piece;
-  bool ends_line = false;
+  const std::string path = list_.OutputPath(number);
+  platform::Replacement output = BeginOutput(path, source);
+  ConvertedHistory converted(source, converted_);
+  std::string_view bytes;
   std::uint64_t reported = 0;
-  while (source.NextPiece(piece, ends_line)) {
-    converter.TakePiece(piece, ends_line, output);
-    if (source.BytesRead() != reported) {  // a new block: a moment for the front end
+  while (converted.Next(bytes)) {
+    if (auto failure = output.Write(bytes.data(), bytes.size())) {
+      throw EInOutError(*failure, path);
+    }
+    if (source.BytesRead() != reported) {  // new blocks: a moment for the front end
       reported = source.BytesRead();
       StopIfAsked();
       observer_.Progress(number, reported, size);
@@ -140,11 +147,10 @@ OutputChange Run::ConvertFile(int number) {
   }
   source.Close();
 
-  const bool ignores_case = output.FolderIgnoresCase();
-  platform::Replacement finished = output.Finish();
-  const OutputChange change = ChangeOf(finished);
-  own_.AddWritten(output.Path(), finished.OutputIdentity(), ignores_case);
-  pending_.push_back({std::move(finished), number, output.Path()});
+  output.Complete();
+  const OutputChange change = ChangeOf(output);
+  own_.AddWritten(path, output.OutputIdentity(), output.FolderIgnoresCase());
+  pending_.push_back({std::move(output), number, path});
   return change;
 }
 

@@ -1,5 +1,5 @@
-// The blocks that history files are read and written through, handed from file to file by
-// their owner so that a run of many files allocates them once.
+// The block that history files are read through, handed from file to file by its owner so that
+// a run of many files allocates it once.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,6 @@ struct TextBuffers {
   // A line longer than the read block is read through it in pieces.
   std::unique_ptr<char[]> read;
   std::size_t read_capacity = 0;
-  std::unique_ptr<char[]> write;
 };
 
 }  // namespace ravelin

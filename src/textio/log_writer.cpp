@@ -1,15 +1,10 @@
 #include "textio/log_writer.h"
 
-#include <cstring>
 #include <utility>
 
 #include "common/errors.h"
 
 namespace ravelin {
-
-LogWriter::LogWriter() : LogWriter(own_) {}
-
-LogWriter::LogWriter(TextBuffers& buffers) : buffers_(&buffers) {}
 
 void LogWriter::Fail(const platform::Failure& failure) {
   Discard();
@@ -22,73 +17,48 @@ void LogWriter::Open(std::string path) {
   if (auto failure = platform::Replacement::Create(path_, output_)) {
     Fail(*failure);
   }
-  if (!buffers_->write) {
-    buffers_->write = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
-  }
 }
 
 void LogWriter::FlushBlock() {
-  if (used_ > 0) {
-    if (auto failure = output_.Write(buffers_->write.get(), used_)) {
+  const std::string_view bytes = block_.Bytes();
+  if (!bytes.empty()) {
+    if (auto failure = output_.Write(bytes.data(), bytes.size())) {
       Fail(*failure);
     }
-    used_ = 0;
+    block_.Clear();
   }
 }
 
-void LogWriter::WriteLineThroughFile(std::string_view line) {
+void LogWriter::WriteNextLine(std::string_view line) {
   if (!output_.Active()) {
     throw EInOutError(platform::NotOpenFailure(), path_);
   }
-  FlushBlock();
-  if (line.size() + 2 > TextBuffers::kBlockSize) {
-    if (auto failure = output_.Write(line.data(), line.size())) {
-      Fail(*failure);
-    }
-    line = {};
-  }
-  WriteNextLine(line);  // fits in the empty block now
-}
-
-void LogWriter::WritePart(std::string_view bytes) {
-  if (!output_.Active()) {
-    throw EInOutError(platform::NotOpenFailure(), path_);
-  }
-  if (bytes.size() > TextBuffers::kBlockSize - used_) {
+  // A line longer than the block goes out in parts of the block's length.
+  while (line.size() > block_.Fill()) {
+    block_.WritePart(line.substr(0, block_.Fill()));
+    line.remove_prefix(block_.Fill());
     FlushBlock();
-    if (bytes.size() >= TextBuffers::kBlockSize) {
-      if (auto failure = output_.Write(bytes.data(), bytes.size())) {
-        Fail(*failure);
-      }
-      return;
-    }
   }
-  std::memcpy(buffers_->write.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-}
-
-platform::Replacement LogWriter::Finish() {
-  if (!output_.Active()) {
-    throw EInOutError(platform::NotOpenFailure(), path_);
+  block_.WriteNextLine(line);
+  if (block_.Full()) {
+    FlushBlock();
   }
-  FlushBlock();
-  output_.Complete();
-  return std::exchange(output_, platform::Replacement{});
 }
 
 void LogWriter::Close() {
   if (!output_.Active()) {
     return;
   }
-  platform::Replacement finished = Finish();
-  if (auto failure = finished.Keep()) {
+  FlushBlock();
+  output_.Complete();
+  if (auto failure = output_.Keep()) {
     Fail(*failure);
   }
 }
 
 void LogWriter::Discard() {
   output_.Discard();
-  used_ = 0;
+  block_.Clear();
 }
 
 }  // namespace ravelin
