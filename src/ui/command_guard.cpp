@@ -3,12 +3,28 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "convert/display_name.h"
 
 namespace ravelin::ui {
 
 CommandGuard::CommandGuard(std::function<void(const std::string&)> report,
                            std::function<void()> quit)
     : report_(std::move(report)), quit_(std::move(quit)) {}
+
+std::string ReportText(std::exception_ptr failure) {
+  std::string text = FailureText(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EFileError& e) {
+    if (!e.Path().empty()) {
+      // The file it concerns on a line of its own, so that the user knows which folder or file
+      // to mend; shown as the list shows names.
+      text.append("\n").append(DisplayName(e.Path(), SystemShownEncoding()));
+    }
+  } catch (...) {
+  }
+  return text;
+}
 
 bool CommandGuard::Run(const std::function<void()>& command) {
   if (running_) {
@@ -25,7 +41,7 @@ bool CommandGuard::Run(const std::function<void()>& command) {
   }
   running_ = false;
   if (failure) {
-    report_(FailureText(failure));
+    report_(ReportText(failure));
   }
   if (quit_requested_) {
     quit_requested_ = false;

@@ -10,6 +10,10 @@
 
 namespace ravelin::ui {
 
+// What the failure report shows for a failure: its text with the full-stop rule and, where it
+// concerns one file, that file's path on the next line.
+std::string ReportText(std::exception_ptr failure);
+
 class CommandGuard {
  public:
   // `report` shows a failure's text (bytes in the system's 8-bit encoding) and returns when
@@ -19,8 +23,8 @@ class CommandGuard {
   // Runs `command` unless one is running already: a run lets the window take input between
   // files, and a press handled there must neither start a nested run nor pull the file list
   // from under the running one. Returns whether it ran. A failure ends the command and is
-  // reported; a stop asked for by the system ends the program without a report. A close
-  // requested while the command ran takes effect when it has returned.
+  // reported (ReportText); a stop asked for by the system ends the program without a report. A
+  // close requested while the command ran takes effect when it has returned.
   bool Run(const std::function<void()>& command);
 
   // The window was asked to close: the program ends now, or after the running command.

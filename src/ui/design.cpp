@@ -17,4 +17,13 @@ std::vector<const ControlDesign*> TabOrder() {
   return order;
 }
 
+std::string_view StartText(const ControlDesign& design) {
+#ifndef _WIN32
+  if (design.kind == ControlKind::kEdit) {
+    return {};
+  }
+#endif
+  return design.caption;
+}
+
 }  // namespace ravelin::ui

@@ -149,4 +149,8 @@ constexpr const ControlDesign& DesignOf(Control control) {
 // The controls that take the focus from the keyboard, in the order Tab visits them.
 std::vector<const ControlDesign*> TabOrder();
 
+// What a control shows when the window opens: its caption. The folder fields start with the
+// original's Windows folders on Windows, and empty elsewhere, where those cannot exist.
+std::string_view StartText(const ControlDesign& design);
+
 }  // namespace ravelin::ui

@@ -83,9 +83,17 @@ void CheckListIndex(int index, int count) {
 }
 
 std::string NormalizeFolder(std::string folder) {
+#ifdef _WIN32
+  // As the original did: only a backslash counts ("C:\out/" gets one after the slash).
   if (folder.empty() || folder.back() != '\\') {
     folder.push_back('\\');
   }
+#else
+  // A slash where slashes separate folders; a backslash typed by the user separates them too.
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) {
+    folder.push_back('/');
+  }
+#endif
   return folder;
 }
 

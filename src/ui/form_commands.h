@@ -57,7 +57,9 @@ class EListError : public Exception {
 void CheckListRoom(int count);
 void CheckListIndex(int index, int count);
 
-// A folder text with one backslash appended when it does not end with one ("" becomes "\").
+// A folder text ending with the separator names are appended to. On Windows one backslash is
+// appended when it does not end with one ("" becomes "\"), as the original did; elsewhere one
+// slash, unless it ends with a slash or a backslash ("" becomes "/").
 std::string NormalizeFolder(std::string folder);
 
 // The listing (the list button): the file list rebuilt from the source folder, the found counter

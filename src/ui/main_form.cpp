@@ -52,7 +52,7 @@ Widget* Placed(Widget* widget, Control control) {
 // A button or a field, with the caption and the place of the design.
 template <typename Widget>
 Widget* MakeCaptioned(Control control, QWidget* page) {
-  return Placed(new Widget(FromUtf8(DesignOf(control).caption), page), control);
+  return Placed(new Widget(FromUtf8(StartText(DesignOf(control))), page), control);
 }
 
 QFont DesignFont() {

@@ -29,6 +29,12 @@ TEST(CommandGuardTest, FailuresAreReportedWithTheFullStopRule) {
       {std::make_exception_ptr(EInOutError({platform::FailureKind::kAccessDenied, 5})),
        "File access denied."},
       {std::make_exception_ptr(EInOutError({platform::FailureKind::kOther, 32})), "I/O error 32."},
+      // The file a failure concerns on the next line, as the list shows names.
+      {std::make_exception_ptr(
+           EInOutError({platform::FailureKind::kInvalidFilename, 3}, "C:\\nowhere\\a.txt")),
+       "Invalid filename.\nC:\\nowhere\\a.txt"},
+      {std::make_exception_ptr(EFileError("Out of memory", "in\\D[i]Chat_hist_b.txt")),
+       "Out of memory.\nin\\D[i]Chat_hist_b.txt"},
       {std::make_exception_ptr(EListError("List index out of bounds (3)")),
        "List index out of bounds (3)"},
       {std::make_exception_ptr(Exception("Done.")), "Done."},

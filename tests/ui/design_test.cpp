@@ -59,5 +59,16 @@ TEST(DesignTest, ControlsKeepTheOriginalNames) {
   EXPECT_EQ(DesignOf(Control::kDestinationField).caption.substr(0, 3), "C:\\");
 }
 
+TEST(DesignTest, FoldersStartWithTheOriginalsOnlyOnWindows) {
+  for (Control field : {Control::kSourceField, Control::kDestinationField}) {
+#ifdef _WIN32
+    EXPECT_EQ(StartText(DesignOf(field)).substr(0, 3), "C:\\");
+#else
+    EXPECT_EQ(StartText(DesignOf(field)), "");
+#endif
+  }
+  EXPECT_EQ(StartText(DesignOf(Control::kConvertButton)), "Преобразовать логи");
+}
+
 }  // namespace
 }  // namespace ravelin::ui

@@ -62,20 +62,37 @@ TEST_F(FormCommandsTest, ListingNormalisesBothFieldsAndFindsHistoriesInAnyCase) 
        {"D[i]Chat_hist_b.txt", "d[I]CHAT_hist_a.TXT", "Dichat_hist_x.txt", "notes.txt"}) {
     WriteBytes(source / name, "");
   }
-  form.destination = "C:\\out/";
-  Listing(form);
-  EXPECT_EQ(form.source, source.Path() + "\\");
-  EXPECT_EQ(form.destination, "C:\\out/\\");
-  EXPECT_EQ(InListingOrder(form.files), (Names{"d[I]CHAT_hist_a.TXT", "D[i]Chat_hist_b.txt"}));
-  EXPECT_EQ(form.found, "2");
-
-  // A field that ends with a backslash is left as it is; an empty one becomes "\".
-  form.source = source.Path() + "\\";
   form.destination = "";
   Listing(form);
-  EXPECT_EQ(form.source, source.Path() + "\\");
-  EXPECT_EQ(form.destination, "\\");
+  EXPECT_EQ(form.source, NormalizeFolder(source.Path()));
+  EXPECT_EQ(form.destination, NormalizeFolder(""));
+  EXPECT_EQ(InListingOrder(form.files), (Names{"d[I]CHAT_hist_a.TXT", "D[i]Chat_hist_b.txt"}));
   EXPECT_EQ(form.found, "2");
+}
+
+// Each field ends with the separator that names are appended to, once: a backslash on Windows,
+// as the original window did (only a backslash counts there), a slash elsewhere, where a
+// backslash typed by the user separates folders too.
+TEST(NormalizeFolder, EndsAFieldWithItsSeparatorOnce) {
+  struct Case {
+    std::string text;
+    std::string windows;
+    std::string elsewhere;
+  };
+  const Case cases[] = {
+      {"", "\\", "/"},
+      {"C:\\out", "C:\\out\\", "C:\\out/"},
+      {"C:\\out\\", "C:\\out\\", "C:\\out\\"},
+      {"C:\\out/", "C:\\out/\\", "C:\\out/"},
+      {"/home/me/hist", "/home/me/hist\\", "/home/me/hist/"},
+  };
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    EXPECT_EQ(NormalizeFolder(c.text), c.windows) << c.text;
+#else
+    EXPECT_EQ(NormalizeFolder(c.text), c.elsewhere) << c.text;
+#endif
+  }
 }
 
 TEST_F(FormCommandsTest, ListingOfAMissingFolderIsEmptyWithoutAFailure) {

@@ -106,8 +106,10 @@ void MainFormTest::startsInTheDesignedState() {
 
   // Every control says what the design says and sits where it puts it.
   for (const ControlDesign& design : kControls) {
-    QCOMPARE(CaptionOf(form.WidgetOf(design.control)), FromUtf8(design.caption));
+    QCOMPARE(CaptionOf(form.WidgetOf(design.control)), FromUtf8(StartText(design)));
   }
+  // The original's Windows folders cannot exist here: the fields start empty.
+  QVERIFY(form.SourceField->text().isEmpty() && form.DestinationField->text().isEmpty());
   QCOMPARE(form.ConvertButton->text(), QStringLiteral("Преобразовать логи"));
   QCOMPARE(Misplaced(form), QString());
   QCOMPARE(QApplication::focusWidget(), form.WidgetOf(TabOrder().front()->control));
@@ -173,7 +175,7 @@ void MainFormTest::enterAndSpacePressOnlyTheFocusedButton() {
   form.ListButton->setFocus();
   QTest::keyClick(form.ListButton, Qt::Key_Return);
   QCOMPARE(list_button.count(), 1);
-  QCOMPARE(form.SourceField->text(), Text(source.Path() + "\\"));
+  QCOMPARE(form.SourceField->text(), Text(source.Path() + "/"));
   QCOMPARE(form.FoundCounter->text(), QStringLiteral("1"));
 
   QTest::keyClick(form.ListButton, Qt::Key_Enter, Qt::KeypadModifier);
@@ -249,7 +251,8 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
     QTest::keyClick(form.ConvertButton, Qt::Key_Space);
     QCOMPARE(catcher.reports.size(), 1);
     const auto& report = catcher.reports.front();
-    QCOMPARE(report.text, QStringLiteral("File access denied."));
+    // The text, and on the next line the file it concerns.
+    QCOMPARE(report.text, "File access denied.\n" + Text(source.Path() + "/D[i]Chat_hist_c.txt"));
     QCOMPARE(report.title, QStringLiteral("Ravelin"));
     QCOMPARE(report.icon, QMessageBox::Critical);
     QCOMPARE(report.button_count, 1);

@@ -99,7 +99,7 @@ void TForm1::CreateControl(const ControlDesign& design) {
                    Scale(design.width),
                    Scale(design.height)};
   placed.handle = CreateWindowExW(
-      extended, window_class, FromUtf8(design.caption).c_str(), style, placed.left, placed.top,
+      extended, window_class, FromUtf8(StartText(design)).c_str(), style, placed.left, placed.top,
       placed.width, placed.height, handle_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(design.control))), instance_, nullptr);
   if (placed.handle == nullptr) {

@@ -304,7 +304,9 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
     Key(form, VK_SPACE);
     ASSERT_EQ(catcher.reports.size(), 1u);
     const ShownReport& report = catcher.reports.front();
-    EXPECT_EQ(report.text, L"File access denied.");
+    // The text, and on the next line the file it concerns.
+    const std::string path = source.Path() + "\\D[i]Chat_hist_c.txt";
+    EXPECT_EQ(report.text, L"File access denied.\n" + std::wstring(path.begin(), path.end()));
     EXPECT_EQ(report.caption, L"Ravelin");
     EXPECT_EQ(report.buttons, 1);
     EXPECT_TRUE(report.icon);
