@@ -10,6 +10,16 @@ bool ConvertedHistory::Next(std::string_view& bytes) {
   std::string_view piece;
   bool ends_line = false;
   while (!over_ && !block_.Full()) {
+    // Whole plain lines in bulk, straight from the read block; what they cannot take (a line
+    // that ends in the next block, lone CRs, LF alone, the end-of-file mark, the leading
+    // lines) goes line by line.
+    if (converter_.TakesPlainLines()) {
+      const std::string_view unread = source_.UnreadLines();
+      if (const std::size_t taken = converter_.TakePlainLines(unread, block_)) {
+        source_.Consume(taken);
+        continue;
+      }
+    }
     if (!source_.NextPiece(piece, ends_line)) {
       over_ = true;
       break;

@@ -2,9 +2,11 @@
 // later line converted and handed on before the next one is taken.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "convert/plain_lines.h"
 #include "convert/rules.h"
 
 namespace ravelin {
@@ -74,8 +76,89 @@ class LineConverter {
     }
   }
 
+  // Whether TakePlainLines may be given lines now: at a line's start, the leading lines done.
+  bool TakesPlainLines() const { return state_ == State::kLineStart && leading_ == 0; }
+
+  // Converts the whole lines at the start of `bytes` (their bytes as they stand in the file)
+  // in bulk, as far as they need no more than their markers and headers changed: lines that
+  // end with CR LF and hold no other CR, no LF alone and no end-of-file mark. Text lines go out
+  // in one piece each run. Returns the bytes taken, always whole lines: it stops before the
+  // first line the line-by-line rules must take, before a line that does not end in `bytes`,
+  // and once the writer is full. The writer has Full() besides the calls of Take and TakePiece.
+  template <class Writer>
+  std::size_t TakePlainLines(std::string_view bytes, Writer& writer) {
+    std::size_t taken = 0;  // whole lines handed on
+    std::size_t from = 0;   // where to look further
+    while (TakesPlainLines() && !writer.Full()) {
+      if (after_marker_) {
+        const std::size_t end = PlainLineEnd(bytes, taken);
+        if (end == 0) {
+          break;
+        }
+        const std::string_view header = bytes.substr(taken, end - taken - 2);
+        writer.WriteNextLine(ConvertLine(header, true, scratch_));
+        after_marker_ = IsDiChatMarker(header);
+        taken = from = end;
+        continue;
+      }
+      const LineEvent event = NextLineEvent(bytes, from);
+      if (event.kind == LineEvent::kDash) {
+        const std::size_t at = event.at;
+        if (at + kMarkerLine > bytes.size()) {  // its end is not here yet
+          writer.WritePart(bytes.substr(taken, at - taken));
+          taken = at;
+          break;
+        }
+        const std::string_view line = bytes.substr(at, kMarkerLine);
+        if (!IsDiChatMarker(line.substr(0, kMarkerLine - 2)) ||
+            line.substr(kMarkerLine - 2) != "\r\n") {
+          from = at + 1;  // a text line that begins with "-"
+          continue;
+        }
+        writer.WritePart(bytes.substr(taken, at - taken));
+        writer.WriteNextLine(ConvertLine(line.substr(0, kMarkerLine - 2), false, scratch_));
+        after_marker_ = true;
+        taken = from = at + kMarkerLine;
+        continue;
+      }
+      // The plain lines end before the line of the odd byte, or with the last whole line.
+      const std::size_t end = event.kind == LineEvent::kNone ? bytes.size() : event.at;
+      const void* last_lf =
+          end > taken ? memrchr(bytes.data() + taken, '\n', end - taken) : nullptr;
+      if (last_lf != nullptr) {
+        const std::size_t next =
+            static_cast<std::size_t>(static_cast<const char*>(last_lf) - bytes.data()) + 1;
+        writer.WritePart(bytes.substr(taken, next - taken));
+        taken = next;
+      }
+      break;
+    }
+    return taken;
+  }
+
  private:
   enum class State { kLineStart, kDropped, kTextHead, kHeaderHead, kText, kHeader };
+
+  // A marker line with its CR LF.
+  static constexpr std::size_t kMarkerLine = 11;
+
+  // The end (just past the LF) of the plain line at `start` of `bytes`: ended by CR LF, no
+  // other CR, no end-of-file mark; 0 when it is no such line or does not end in `bytes`.
+  static std::size_t PlainLineEnd(std::string_view bytes, std::size_t start) {
+    const void* lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+    if (lf == nullptr) {
+      return 0;
+    }
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+    if (at == start || bytes[at - 1] != '\r') {
+      return 0;
+    }
+    const std::string_view body = bytes.substr(start, at - 1 - start);
+    if (body.find_first_of("\r\x1a") != std::string_view::npos) {
+      return 0;
+    }
+    return at + 1;
+  }
 
   // A line held whole: a marker is 9 bytes, and a header longer than its tail has its parts at
   // fixed places.
@@ -143,8 +226,8 @@ class LineConverter {
   int leading_ = kLeadingLines;
   bool after_marker_ = false;
   State state_ = State::kLineStart;
-  std::string head_;     // the first bytes of a line that comes in pieces
-  std::string tail_;     // the last bytes of a streamed header seen so far
+  std::string head_;  // the first bytes of a line that comes in pieces
+  std::string tail_;  // the last bytes of a streamed header seen so far
   bool dropped_first_ = false;
   std::string scratch_;  // the rewritten header line, reused
 };

@@ -96,22 +96,53 @@ bool LogReader::Fill() {
   return true;
 }
 
-void LogReader::ScanFetched() {
+bool LogReader::ScanMore() {
   char* block = buffers_->read.get();
   std::size_t limit = end_;
   if (!input_over_ && limit > scan_ && block[limit - 1] == kCr) {
     --limit;  // whether it is part of a CR LF shows with the next block
   }
+  if (scan_ >= limit) {
+    return false;
+  }
+  // A window at a time: a caller that takes a line or two, then many lines at once
+  // (UnreadLines), must not pay for finding the ends of lines it never reads one by one. A CR
+  // at the window's end takes the byte after it along, which tells whether it is lone.
+  std::size_t window = std::min(limit, scan_ + kScanWindow);
+  while (window < limit && block[window - 1] == kCr) {
+    ++window;
+  }
   const std::size_t from = scan_;
-  const std::size_t stop = ScanLineEnds(block + from, limit - from, lone_cr_,
+  const std::size_t stop = ScanLineEnds(block + from, window - from, lone_cr_,
                                         [this, from](std::size_t lf, bool lone_cr) {
                                           ends_.push_back((from + lf) | (lone_cr ? kLoneCr : 0));
                                         });
-  if (from + stop < limit) {
+  if (from + stop < window) {
     end_ = from + stop;  // nothing from the mark on is input
     input_over_ = true;
   }
   scan_ = from + stop;
+  return true;
+}
+
+std::string_view LogReader::UnreadLines() {
+  if (pos_ == end_ && next_end_ == ends_.size()) {
+    ends_.clear();
+    next_end_ = 0;
+    Compact();
+    if (!Fill()) {
+      return {};
+    }
+  }
+  return std::string_view(buffers_->read.get() + pos_, end_ - pos_);
+}
+
+void LogReader::Consume(std::size_t bytes) {
+  pos_ += bytes;
+  ends_.clear();
+  next_end_ = 0;
+  scan_ = pos_;
+  lone_cr_ = false;  // a line starts there
 }
 
 bool LogReader::NextPiece(std::string_view& piece, bool& ends_line) {
@@ -132,6 +163,9 @@ bool LogReader::NextPiece(std::string_view& piece, bool& ends_line) {
     }
     ends_.clear();
     next_end_ = 0;
+    if (ScanMore()) {
+      continue;
+    }
     Compact();
     if (end_ > 0 && end_ == buffers_->read_capacity) {
       // A line longer than the block: what is scanned of it goes out as a piece. It holds no
@@ -143,7 +177,6 @@ bool LogReader::NextPiece(std::string_view& piece, bool& ends_line) {
       return true;
     }
     if (Fill()) {
-      ScanFetched();
       continue;
     }
     if (pos_ == end_) {
@@ -177,11 +210,14 @@ bool LogReader::AtEnd() {
   while (pos_ == end_ && next_end_ == ends_.size()) {
     ends_.clear();
     next_end_ = 0;
+    if (ScanMore()) {
+      continue;
+    }
     Compact();
     if (!Fill()) {
       return true;
     }
-    ScanFetched();  // cuts the input at a Ctrl-Z
+    ScanMore();  // cuts the input at a Ctrl-Z
   }
   return false;
 }

@@ -41,6 +41,15 @@ class LogReader {
   // True when no further line can be read. It may fetch the next block, and so can fail.
   bool AtEnd();
 
+  // The unread input in the read block, its bytes as they stand in the file, fetching the next
+  // block when nothing is unread: for converting many whole lines at once. What follows an
+  // end-of-file mark is not cut off here, and the last line may be unfinished: a caller takes
+  // whole lines, and leaves those that are not plain CR LF lines to NextPiece. Empty at the
+  // end of the input.
+  std::string_view UnreadLines();
+  // Takes `bytes` of UnreadLines, which end at a line end.
+  void Consume(std::size_t bytes);
+
   // Bytes fetched from the file so far, and its size when opened.
   std::uint64_t BytesRead() const { return bytes_read_; }
   std::uint64_t SizeWhenOpened() const { return size_; }
@@ -52,7 +61,7 @@ class LogReader {
  private:
   void Compact();      // moves the unread rest of the block to its front
   bool Fill();         // fetches more input into the room after end_; false when there is none
-  void ScanFetched();  // finds the line ends in what Fill fetched
+  bool ScanMore();     // finds the line ends in the next window of what is fetched
   [[noreturn]] void Fail(const platform::Failure& failure);
 
   std::string path_;
@@ -65,6 +74,7 @@ class LogReader {
   // Each line end: the offset of its LF in the read block, and in the top bit whether the line
   // holds a CR other than the one of its CR LF.
   static constexpr std::uint64_t kLoneCr = std::uint64_t{1} << 63;
+  static constexpr std::size_t kScanWindow = 4096;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t scan_ = 0;
