@@ -87,16 +87,18 @@ class LineConverter {
   // and once the writer is full. The writer has Full() besides the calls of Take and TakePiece.
   template <class Writer>
   std::size_t TakePlainLines(std::string_view bytes, Writer& writer) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t taken = 0;  // whole lines handed on
     std::size_t from = 0;   // where to look further
     while (TakesPlainLines() && !writer.Full()) {
       if (after_marker_) {
-        const std::size_t end = PlainLineEnd(bytes, taken);
+        const std::size_t end = PlainLineEnd(data, taken, size);
         if (end == 0) {
           break;
         }
-        const std::string_view header = bytes.substr(taken, end - taken - 2);
-        writer.WriteNextLine(ConvertLine(header, true, scratch_));
+        const std::string_view header(data + taken, end - taken - 2);
+        WriteHeader(header, writer);
         after_marker_ = IsDiChatMarker(header);
         taken = from = end;
         continue;
@@ -104,31 +106,28 @@ class LineConverter {
       const LineEvent event = NextLineEvent(bytes, from);
       if (event.kind == LineEvent::kDash) {
         const std::size_t at = event.at;
-        if (at + kMarkerLine > bytes.size()) {  // its end is not here yet
-          writer.WritePart(bytes.substr(taken, at - taken));
+        if (at + kMarkerLine > size) {  // its end is not here yet
+          writer.WritePart(std::string_view(data + taken, at - taken));
           taken = at;
           break;
         }
-        const std::string_view line = bytes.substr(at, kMarkerLine);
-        if (!IsDiChatMarker(line.substr(0, kMarkerLine - 2)) ||
-            line.substr(kMarkerLine - 2) != "\r\n") {
+        const std::string_view* qip = QipMarkerLineOf(data + at);
+        if (qip == nullptr) {
           from = at + 1;  // a text line that begins with "-"
           continue;
         }
-        writer.WritePart(bytes.substr(taken, at - taken));
-        writer.WriteNextLine(ConvertLine(line.substr(0, kMarkerLine - 2), false, scratch_));
+        writer.WritePart(std::string_view(data + taken, at - taken));
+        writer.WritePart(*qip);
         after_marker_ = true;
         taken = from = at + kMarkerLine;
         continue;
       }
       // The plain lines end before the line of the odd byte, or with the last whole line.
-      const std::size_t end = event.kind == LineEvent::kNone ? bytes.size() : event.at;
-      const void* last_lf =
-          end > taken ? memrchr(bytes.data() + taken, '\n', end - taken) : nullptr;
+      const std::size_t end = event.kind == LineEvent::kNone ? size : event.at;
+      const void* last_lf = end > taken ? memrchr(data + taken, '\n', end - taken) : nullptr;
       if (last_lf != nullptr) {
-        const std::size_t next =
-            static_cast<std::size_t>(static_cast<const char*>(last_lf) - bytes.data()) + 1;
-        writer.WritePart(bytes.substr(taken, next - taken));
+        const auto next = static_cast<std::size_t>(static_cast<const char*>(last_lf) - data) + 1;
+        writer.WritePart(std::string_view(data + taken, next - taken));
         taken = next;
       }
       break;
@@ -142,28 +141,42 @@ class LineConverter {
   // A marker line with its CR LF.
   static constexpr std::size_t kMarkerLine = 11;
 
-  // The end (just past the LF) of the plain line at `start` of `bytes`: ended by CR LF, no
-  // other CR, no end-of-file mark; 0 when it is no such line or does not end in `bytes`.
-  static std::size_t PlainLineEnd(std::string_view bytes, std::size_t start) {
-    const void* lf = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-    if (lf == nullptr) {
-      return 0;
+  // The QIP marker line, CR LF and all, of the DiChat marker line (with its CR LF) at `line`;
+  // null when no marker line stands there.
+  static const std::string_view* QipMarkerLineOf(const char* line) {
+    static constexpr std::string_view kRight = "--->>>---\r\n";
+    static constexpr std::string_view kLeft = "---<<<---\r\n";
+    static constexpr std::string_view kQipRight = "-------------------------------------->-\r\n";
+    static constexpr std::string_view kQipLeft = "--------------------------------------<-\r\n";
+    if (std::memcmp(line, kRight.data(), kMarkerLine) == 0) {
+      return &kQipRight;
     }
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
-    if (at == start || bytes[at - 1] != '\r') {
-      return 0;
-    }
-    const std::string_view body = bytes.substr(start, at - 1 - start);
-    if (body.find_first_of("\r\x1a") != std::string_view::npos) {
-      return 0;
-    }
-    return at + 1;
+    return std::memcmp(line, kLeft.data(), kMarkerLine) == 0 ? &kQipLeft : nullptr;
+  }
+
+  // The end (just past the LF) of the plain line at `start` of `data`: ended by CR LF, no
+  // other CR, no end-of-file mark; 0 when it is no such line or does not end before `size`.
+  static std::size_t PlainLineEnd(const char* data, std::size_t start, std::size_t size) {
+    const std::size_t i = FirstLineByte(data, start, size);
+    return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n' ? i + 2 : 0;
   }
 
   // A line held whole: a marker is 9 bytes, and a header longer than its tail has its parts at
   // fixed places.
   std::size_t HeadLimit() const {
     return state_ == State::kHeaderHead ? kHeaderTail + 1 : kDiChatRightMarker.size();
+  }
+
+  // A header line in its QIP form with its line end: the name straight from the line, the
+  // tail put together apart.
+  template <class Writer>
+  void WriteHeader(std::string_view header, Writer& writer) {
+    if (header.size() <= kHeaderTail) {
+      writer.WriteNextLine(ConvertLine(header, true, scratch_));
+      return;
+    }
+    writer.WritePart(header.substr(1, header.size() - kHeaderTail - 1));
+    PutRewrittenTail(header.data() + header.size() - kHeaderTail, writer.Extend(kRewrittenTail));
   }
 
   template <class Writer>

@@ -89,7 +89,8 @@ inline LineEvent FindEvent(const char* data, std::size_t from, std::size_t size)
       const std::uint32_t lfs = Ops::Equal(data + i, kLf);
       const std::uint32_t eofs = Ops::Equal(data + i, kEof);
       const std::uint32_t dashes = Ops::Equal(data + i, '-');
-      const std::uint32_t next_lfs = Ops::Equal(data + i + 1, kLf);
+      const std::uint32_t next_lfs =
+          (lfs >> 1) | (data[i + Ops::kWidth] == kLf ? std::uint32_t{1} << (Ops::kWidth - 1) : 0);
       if ((crs | lfs | eofs | dashes) == 0) {
         cr_before = false;
         lf_before = false;
@@ -134,6 +135,30 @@ __attribute__((target("avx2"), flatten)) inline LineEvent FindEventAvx2(const ch
 #endif
 
 }  // namespace plain_lines
+
+// The first CR, LF or end-of-file mark at or after `from` in `data` (`size` when there is
+// none): where a line ends, if plainly.
+inline std::size_t FirstLineByte(const char* data, std::size_t from, std::size_t size) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\x1a'))));
+    if (found != 0) {
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\r' || data[i] == '\n' || data[i] == '\x1a') {
+      return i;
+    }
+  }
+  return size;
+}
 
 // The first place at or after `from` in `bytes` where the lines need more than copying: a line
 // that begins with "-" (a marker line, maybe), or a byte that only the line-by-line rules take

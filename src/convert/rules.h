@@ -70,4 +70,10 @@ inline constexpr HeaderTailPart kTailDay{2, 2}, kTailMonth{5, 2}, kTailYear{8, 4
 // The QIP end of a header line from its DiChat tail: " (<time> <day>/<month>/<year>)".
 void AppendRewrittenTail(std::string_view tail, std::string& out);
 
+// The same with the line end after it, 24 bytes, put at `out` from the 23 bytes at `tail`: in
+// three words where the processor stores words little end first, for the conversion's inner
+// loop, which writes one for every message.
+inline constexpr std::size_t kRewrittenTail = 24;
+void PutRewrittenTail(const char* tail, char* out);
+
 }  // namespace ravelin
