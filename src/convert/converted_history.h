@@ -18,7 +18,9 @@ class ConvertedHistory {
 
   // The next bytes of the QIP history, valid until the next call; false once all are given.
   // Reads at least one block of the history each time, unless it is over.
-  bool Next(std::string_view& bytes);
+  bool Next(std::string_view& bytes) { return Next(block_, bytes); }
+  // The same into `block`, for a caller that writes one block while the next is converted.
+  bool Next(LineBlock& block, std::string_view& bytes);
 
  private:
   LogReader& source_;

@@ -124,9 +124,11 @@ class LineConverter {
       }
       // The plain lines end before the line of the odd byte, or with the last whole line.
       const std::size_t end = event.kind == LineEvent::kNone ? size : event.at;
-      const void* last_lf = end > taken ? memrchr(data + taken, '\n', end - taken) : nullptr;
-      if (last_lf != nullptr) {
-        const auto next = static_cast<std::size_t>(static_cast<const char*>(last_lf) - data) + 1;
+      const std::size_t last_lf = end > taken
+                                      ? std::string_view(data + taken, end - taken).rfind('\n')
+                                      : std::string_view::npos;
+      if (last_lf != std::string_view::npos) {
+        const std::size_t next = taken + last_lf + 1;
         writer.WritePart(std::string_view(data + taken, next - taken));
         taken = next;
       }

@@ -1,7 +1,9 @@
 // The conversion rules: the lines of a DiChat history become the lines of a QIP history.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +76,30 @@ void AppendRewrittenTail(std::string_view tail, std::string& out);
 // three words where the processor stores words little end first, for the conversion's inner
 // loop, which writes one for every message.
 inline constexpr std::size_t kRewrittenTail = 24;
-void PutRewrittenTail(const char* tail, char* out);
+inline void PutRewrittenTail(const char* tail, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    auto load = [](const char* at, auto word) {
+      std::memcpy(&word, at, sizeof word);
+      return static_cast<std::uint64_t>(word);
+    };
+    const std::uint64_t time = load(tail + kTailTime.at, std::uint64_t{});
+    const std::uint64_t day = load(tail + kTailDay.at, std::uint16_t{});
+    const std::uint64_t month = load(tail + kTailMonth.at, std::uint16_t{});
+    const std::uint64_t year = load(tail + kTailYear.at, std::uint32_t{});
+    // " (" and time, then the rest of the time, " ", day, "/" and month, then "/", year and
+    // ")" with the line end: eight bytes a word, the first byte lowest.
+    const std::uint64_t words[3] = {0x2820u | (time << 16),
+                                    (time >> 48) | (std::uint64_t{' '} << 16) | (day << 24) |
+                                        (std::uint64_t{'/'} << 40) | (month << 48),
+                                    std::uint64_t{'/'} | (year << 8) | (std::uint64_t{')'} << 40) |
+                                        (std::uint64_t{'\r'} << 48) | (std::uint64_t{'\n'} << 56)};
+    std::memcpy(out, words, sizeof words);
+  } else {
+    std::string text;
+    AppendRewrittenTail(std::string_view(tail, kHeaderTail), text);
+    text.append("\r\n");
+    std::memcpy(out, text.data(), text.size());
+  }
+}
 
 }  // namespace ravelin

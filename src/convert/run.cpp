@@ -2,9 +2,11 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
+#include "convert/block_writer.h"
 #include "convert/converted_history.h"
 #include "convert/engine.h"
 #include "convert/own_files.h"
@@ -64,6 +66,9 @@ class Run {
   };
 
   OutputChange ConvertFile(int number);
+  template <class Progress>
+  void WriteConverted(LogReader& source, platform::Replacement& output, const std::string& path,
+                      const Progress& progress);
   // The file's work, its failure (an exception) caught; a failure for want of file handles is
   // tried once more after the waiting outputs, which hold handles, are put in place.
   std::exception_ptr TryConvertFile(int number, OutputChange& change);
@@ -78,7 +83,10 @@ class Run {
   RunObserver& observer_;
   platform::ReplacementSession session_;  // folders held, and looked through, once a run
   TextBuffers buffers_;
-  LineBlock converted_{TextBuffers::kBlockSize};
+  // Two, so that one is written while the next is converted.
+  LineBlock converted_[2] = {LineBlock(TextBuffers::kBlockSize),
+                             LineBlock(TextBuffers::kBlockSize)};
+  BlockWriter writer_;
   std::vector<Pending> pending_;
   OwnFiles own_;
 };
@@ -123,6 +131,50 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
   return output;
 }
 
+// The converted bytes of `source` into `output`, a block at a time. A history of several blocks
+// is written on the second core while its next block is converted: the writing then costs
+// little more than the conversion alone.
+template <class Progress>
+void Run::WriteConverted(LogReader& source, platform::Replacement& output, const std::string& path,
+                         const Progress& progress) {
+  ConvertedHistory converted(source, converted_[0]);
+  const bool in_parallel = source.SizeWhenOpened() > 2 * TextBuffers::kBlockSize;
+  bool writing = false;  // a block is handed to the writer and not yet written
+  auto wait = [&] {
+    if (std::exchange(writing, false)) {
+      if (auto failure = writer_.Wait()) {
+        throw EInOutError(*failure, path);
+      }
+    }
+  };
+  // Whatever ends the work (a failure, a stop), the writer is done with the output first.
+  struct WaitAtEnd {
+    BlockWriter& writer;
+    bool& writing;
+    ~WaitAtEnd() {
+      if (writing) {
+        writer.Wait();
+      }
+    }
+  } wait_at_end{writer_, writing};
+  std::string_view bytes;
+  std::uint64_t reported = 0;
+  for (int next = 0; converted.Next(converted_[next], bytes); next = 1 - next) {
+    wait();
+    if (in_parallel) {
+      writer_.Start(output, bytes);
+      writing = true;
+    } else if (auto failure = output.Write(bytes.data(), bytes.size())) {
+      throw EInOutError(*failure, path);
+    }
+    if (source.BytesRead() != reported) {  // new blocks: a moment for the front end
+      reported = source.BytesRead();
+      progress(reported);
+    }
+  }
+  wait();
+}
+
 OutputChange Run::ConvertFile(int number) {
   LogReader source(buffers_);
   source.Open(list_.SourcePath(number));
@@ -132,19 +184,10 @@ OutputChange Run::ConvertFile(int number) {
   // The output is begun once the history is open, so that a history's failures come first.
   const std::string path = list_.OutputPath(number);
   platform::Replacement output = BeginOutput(path, source);
-  ConvertedHistory converted(source, converted_);
-  std::string_view bytes;
-  std::uint64_t reported = 0;
-  while (converted.Next(bytes)) {
-    if (auto failure = output.Write(bytes.data(), bytes.size())) {
-      throw EInOutError(*failure, path);
-    }
-    if (source.BytesRead() != reported) {  // new blocks: a moment for the front end
-      reported = source.BytesRead();
-      StopIfAsked();
-      observer_.Progress(number, reported, size);
-    }
-  }
+  WriteConverted(source, output, path, [&](std::uint64_t done) {
+    StopIfAsked();
+    observer_.Progress(number, done, size);
+  });
   source.Close();
 
   output.Complete();
