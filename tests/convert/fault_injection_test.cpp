@@ -149,18 +149,22 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
       {"rename refused", with([](auto& c) { c.renameat = FailingRename; }), EACCES,
        "File access denied"},
   };
-  for (bool unnamed : {true, false}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (unnamed ? "" : ", temporary names"));
-      TempDir destination;
-      Prepare(destination.Path());
-      SwappedCalls restore;
-      platform::SystemCalls calls = c.calls;
-      if (!unnamed) {
-        platform::Calls().open_unnamed = calls.open_unnamed = NoUnnamedFiles;
+  // Small histories are written as they are converted; large ones on a second thread.
+  for (std::size_t size : {std::size_t{200} << 10, std::size_t{3} << 20}) {
+    for (bool unnamed : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (unnamed ? "" : ", temporary names") + ", " +
+                     std::to_string(size) + " bytes");
+        TempDir destination;
+        Prepare(destination.Path(), size);
+        SwappedCalls restore;
+        platform::SystemCalls calls = c.calls;
+        if (!unnamed) {
+          platform::Calls().open_unnamed = calls.open_unnamed = NoUnnamedFiles;
+        }
+        EXPECT_EQ(RunFailingOnB(calls, c.err), c.text);
+        ExpectStoppedAtB(destination.Path());
       }
-      EXPECT_EQ(RunFailingOnB(calls, c.err), c.text);
-      ExpectStoppedAtB(destination.Path());
     }
   }
 }
