@@ -74,6 +74,17 @@ std::string TemporaryName(unsigned attempt) {
   return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
 }
 
+bool FolderIsFixed(HeldFolder& folder) {
+  std::lock_guard<std::mutex> lock(held_mutex);
+  if (folder.fixed < 0) {
+    struct statx sx {};
+    constexpr auto kFixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    folder.fixed = statx(folder.fd, "", AT_EMPTY_PATH, 0, &sx) == 0 &&
+                   (sx.stx_attributes_mask & kFixed) && (sx.stx_attributes & kFixed);
+  }
+  return folder.fixed == 1;
+}
+
 bool IgnoresCase(HeldFolder& folder) {
   std::lock_guard<std::mutex> lock(held_mutex);
   if (folder.ignores_case < 0) {

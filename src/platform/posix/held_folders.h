@@ -14,6 +14,7 @@ struct HeldFolder {
   int fd = -1;  // opened as a path only: creating files needs no right to read the folder
   FileIdentity identity;
   int ignores_case = -1;  // whether names that differ only in case meet; -1 until looked at
+  int fixed = -1;  // whether it lets no entry be removed or renamed (chattr +a); -1 until then
   HeldFolder() = default;
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
@@ -25,6 +26,10 @@ struct HeldFolder {
 // no folder, is an invalid name. The first time a folder is held in a session, the temporary
 // files that runs which are gone left in it are removed.
 Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out);
+
+// Whether the folder lets no entry be removed or renamed (append-only or immutable), so that
+// no file in it can be replaced. Looked at once for each folder held.
+bool FolderIsFixed(HeldFolder& folder);
 
 // The name of a new temporary file of this process.
 std::string TemporaryName(unsigned attempt);

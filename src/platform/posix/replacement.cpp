@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ struct Replacement::State {
   bool complete = false;                 // the last byte is written
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
   bool replaced_has_other_names = false;
+  FileIdentity written_identity;  // the new file's, which it keeps once in place
   std::string temp_name;   // inside the folder, while the file has one
   std::string final_name;  // inside the folder
 
@@ -123,20 +125,16 @@ bool NamelessFilesCanBeNamed() {
 // process may, as in-place editors do: a file system that cannot hold them (FAT), or a user who
 // may not give a file away, keeps what the new file has. Any other failure to set them fails
 // the replacement, rather than let a file lose the protection its bits gave it.
-Outcome KeepModeAndOwner(int fd, const struct stat& old) {
-  struct stat now {};
-  if (fstat(fd, &now) != 0) {
-    return FailureFromErrno(errno);
-  }
+Outcome KeepModeAndOwner(int fd, const struct stat& now, const struct statx& old) {
   auto not_kept = [](int err) {
     return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
   };
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-      fchown(fd, old.st_uid, old.st_gid) != 0 && !not_kept(errno)) {
+  if ((now.st_uid != old.stx_uid || now.st_gid != old.stx_gid) &&
+      fchown(fd, old.stx_uid, old.stx_gid) != 0 && !not_kept(errno)) {
     return FailureFromErrno(errno);
   }
   // Never set-user-ID or set-group-ID: the owner may differ now.
-  const mode_t mode = old.st_mode & 0777;
+  const mode_t mode = old.stx_mode & 0777;
   if ((now.st_mode & 07777) != mode && Calls().fchmod(fd, mode) != 0 && !not_kept(errno)) {
     return FailureFromErrno(errno);
   }
@@ -168,46 +166,39 @@ Outcome CreateNewFile(State& r) {
 // A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
 // that cannot be replaced (immutable, append-only): refused before anything is written, since
 // the final rename would fail and leave the new file behind.
-bool Unreplaceable(int folder, const char* name) {
-  struct statx sx {};
-  auto fixed = [&sx] {
-    return (sx.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) &&
-           (sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE));
-  };
-  if (statx(folder, "", AT_EMPTY_PATH, 0, &sx) == 0 && fixed()) {
-    return true;
-  }
-  return statx(folder, name, AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 && fixed();
+bool Fixed(const struct statx& sx) {
+  return (sx.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) &&
+         (sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE));
 }
 
 // Looks at the entry of the final name: whether there is one to replace, and whether it may be.
 // `old` is its status, for the new file to keep its permission bits and owner.
-Outcome LookAtFinalName(State& r, struct stat& old) {
+Outcome LookAtFinalName(State& r, struct statx& old) {
   const int folder = r.folder->fd;
   const char* final_name = r.final_name.c_str();
-  if (fstatat(folder, final_name, &old, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (statx(folder, final_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &old) != 0) {
     return errno == ENOENT ? std::nullopt : Outcome(FailureFromErrno(errno));
   }
-  r.replaced = IdentityFrom(old);
-  r.replaced_has_other_names = !S_ISDIR(old.st_mode) && old.st_nlink > 1;
-  if (S_ISDIR(old.st_mode)) {
+  r.replaced = FileIdentity{makedev(old.stx_dev_major, old.stx_dev_minor), old.stx_ino};
+  r.replaced_has_other_names = !S_ISDIR(old.stx_mode) && old.stx_nlink > 1;
+  if (S_ISDIR(old.stx_mode)) {
     return Failure{FailureKind::kAccessDenied, EISDIR, "a folder has that name"};
   }
   // A link is replaced itself, whatever it points to. Any other file must be one this user
   // may write: a read-only file is refused even for root, who could replace anything.
-  if (!S_ISLNK(old.st_mode) &&
-      ((old.st_mode & S_IWUSR) == 0 ||
+  if (!S_ISLNK(old.stx_mode) &&
+      ((old.stx_mode & S_IWUSR) == 0 ||
        faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)) {
     return Failure{FailureKind::kAccessDenied, EACCES, "read-only file"};
   }
-  if (Unreplaceable(folder, final_name)) {
+  if (Fixed(old) || FolderIsFixed(*r.folder)) {
     return Failure{FailureKind::kAccessDenied, EPERM, "the file or its folder may not change"};
   }
-  if (S_ISREG(old.st_mode)) {
+  if (S_ISREG(old.stx_mode)) {
     int fd = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
       r.old_file = fd;
-      r.old_size = static_cast<std::uint64_t>(old.st_size);
+      r.old_size = old.stx_size;
       r.same = true;
     }
   }
@@ -334,15 +325,20 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   if (auto failure = HoldFolder(FolderOf(native), state->folder)) {
     return failure;
   }
-  struct stat old {};
+  struct statx old {};
   if (auto failure = LookAtFinalName(*state, old)) {
     return failure;
   }
   if (auto failure = CreateNewFile(*state)) {
     return failure;
   }
-  if (state->replaced && S_ISREG(old.st_mode)) {
-    if (auto failure = KeepModeAndOwner(static_cast<int>(state->file), old)) {
+  struct stat now {};
+  if (fstat(static_cast<int>(state->file), &now) != 0) {
+    return FailureFromErrno(errno);
+  }
+  state->written_identity = IdentityFrom(now);
+  if (state->replaced && S_ISREG(old.stx_mode)) {
+    if (auto failure = KeepModeAndOwner(static_cast<int>(state->file), now, old)) {
       return failure;
     }
   }
@@ -411,10 +407,7 @@ std::optional<FileIdentity> Replacement::OutputIdentity() const {
   if (!state_) {
     return std::nullopt;
   }
-  if (IsUnchanged(*state_)) {
-    return state_->replaced;
-  }
-  return IdentityOfOpenFile(state_->file);
+  return IsUnchanged(*state_) ? state_->replaced : state_->written_identity;
 }
 
 Outcome Replacement::Keep() {
