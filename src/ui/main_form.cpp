@@ -68,8 +68,12 @@ QFont DesignFont() {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      guard_([](const std::string& text) { ShowFailureReport(text); },
-             [] { QCoreApplication::quit(); }) {
+      guard_(
+          [this](const std::string& text) {
+            ShowProgress();  // the state the run reached shows behind the report
+            ShowFailureReport(text);
+          },
+          [] { QCoreApplication::quit(); }) {
   setWindowTitle(FromUtf8(kMainWindow.caption));
   setWindowIcon(ApplicationIcon());
   setFont(DesignFont());
@@ -93,9 +97,9 @@ TForm1::TForm1(QWidget* parent)
   PutInTabOrder();
 
   connect(ConvertButton, &QPushButton::clicked, this,
-          [this] { guard_.Run([this] { ConvertClick(ConvertButton); }); });
+          [this] { RunCommand(&TForm1::ConvertClick, ConvertButton); });
   connect(ListButton, &QPushButton::clicked, this,
-          [this] { guard_.Run([this] { ListClick(ListButton); }); });
+          [this] { RunCommand(&TForm1::ListClick, ListButton); });
 
   resize(kMainWindow.client_width, kMainWindow.client_height);
   move(kMainWindow.left, kMainWindow.top);
@@ -245,7 +249,11 @@ void TForm1::SetFoundCount(int count) {
 }
 
 void TForm1::SetConvertedCount(int count) {
-  ConvertedCounter->SetCaption(QString::number(count));
+  converted_ = count;
+  progress_changed_ = true;
+  if (!CommandRunning()) {
+    ShowProgress();
+  }
 }
 
 void TForm1::SetProgressMaximum(int maximum) {
@@ -253,10 +261,28 @@ void TForm1::SetProgressMaximum(int maximum) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-  ProgressBar->SetPosition(position);
+  position_ = position;
+  progress_changed_ = true;
+  if (!CommandRunning()) {
+    ShowProgress();
+  }
+}
+
+void TForm1::ShowProgress() {
+  if (progress_changed_) {
+    progress_changed_ = false;
+    ConvertedCounter->SetCaption(QString::number(converted_));
+    ProgressBar->SetPosition(position_);
+  }
+}
+
+void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
+  guard_.Run([this, handler, sender] { (this->*handler)(sender); });
+  ShowProgress();
 }
 
 void TForm1::ProcessPendingEvents() {
+  ShowProgress();
   QCoreApplication::processEvents();
 }
 

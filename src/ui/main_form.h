@@ -67,8 +67,20 @@ class TForm1 : public QMainWindow, public FormControls {
   void BuildControls(QWidget* page);
   void BuildStatusBar();
   void PutInTabOrder();
+  // Runs a button's command through the guard, and shows the counter and the bar it left.
+  void RunCommand(void (TForm1::*handler)(QObject*), QObject* sender);
+  // Gives the converted counter and the bar the values a command set since they were last
+  // shown.
+  void ShowProgress();
 
   CommandGuard guard_;
+  // During a command the converted counter and the bar change after every file, many times
+  // between two moments the window is painted: they are given their newest values only then.
+  // (A progress bar repaints itself at once when its value moves a pixel, and a label measures
+  // its text: after every file, that would cost a run more than its files.)
+  int converted_ = 0;
+  int position_ = 0;
+  bool progress_changed_ = false;
 };
 
 }  // namespace ravelin::ui
