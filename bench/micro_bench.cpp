@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "convert/converted_history.h"
 #include "convert/line_converter.h"
-#include "textio/log_file.h"
 #include "textio/log_reader.h"
 
 namespace {
@@ -55,22 +55,8 @@ void BM_ReadLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLines)->Arg(16 << 10)->Arg(16 << 20);
 
-void BM_ReadLineByLine(benchmark::State& state) {
-  const std::string text = Text(static_cast<std::size_t>(state.range(0)));
-  const std::string path = MemoryFile(text);
-  for (auto _ : state) {
-    ravelin::TLogFile file(path);
-    file.OpenToRead();
-    while (!file.AtEnd()) {
-      benchmark::DoNotOptimize(file.ReadNextLine());
-    }
-    file.CloseLog();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ReadLineByLine)->Arg(16 << 20);
-
-void BM_ReadAndConvert(benchmark::State& state) {
+// Line by line: every line read, converted and handed on on its own.
+void BM_ConvertLineByLine(benchmark::State& state) {
   const std::string text = Text(static_cast<std::size_t>(state.range(0)));
   const std::string path = MemoryFile(text);
   ravelin::TextBuffers buffers;
@@ -87,7 +73,27 @@ void BM_ReadAndConvert(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ReadAndConvert)->Arg(16 << 20);
+BENCHMARK(BM_ConvertLineByLine)->Arg(16 << 20);
+
+// As a run converts: plain lines in bulk, into blocks of output.
+void BM_ConvertInBlocks(benchmark::State& state) {
+  const std::string text = Text(static_cast<std::size_t>(state.range(0)));
+  const std::string path = MemoryFile(text);
+  ravelin::TextBuffers buffers;
+  ravelin::LineBlock block(ravelin::TextBuffers::kBlockSize);
+  for (auto _ : state) {
+    ravelin::LogReader file(buffers);
+    file.Open(path);
+    ravelin::ConvertedHistory converted(file, block);
+    std::string_view bytes;
+    while (converted.Next(bytes)) {
+      benchmark::DoNotOptimize(bytes.data());
+    }
+    file.Close();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ConvertInBlocks)->Arg(16 << 10)->Arg(16 << 20);
 
 void BM_RewriteHeaderLine(benchmark::State& state) {
   std::string out;

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Measures ravelin-convert against cat and cp, the window's code path against ravelin-convert
-# (under a real X server), peak memory, the window's longest pause during a large history, and
-# the core's micro-benchmarks; prints a table of medians, side by side in one run.
-#   scripts/bench.sh            (RUNS=N for more or fewer runs each, default 10)
-# Builds into build-bench/ and generates its corpora in a temporary folder (about 1.5 GB).
+# Measures ravelin-convert against cat, dd and cp, the window's run against the command's, the
+# window's start to its first paint, peak memory and the window's longest pause, and runs the
+# core's micro-benchmarks. Each pair is timed side by side in three interleaved rounds (A and B
+# in one hyperfine call per round); a row gives the median of the three rounds' ratios of
+# medians and their spread, so that one busy moment of the machine does not decide it.
+#   scripts/bench.sh            (RUNS=N runs of each command in a round, default 5)
+# Builds into build-bench/ and generates its corpora in a temporary folder (about 1.8 GB).
 set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
 # shellcheck source=scripts/xvfb.sh
 source "$RAVELIN_ROOT/scripts/xvfb.sh"
-runs=${RUNS:-10}
+runs=${RUNS:-5}
+rounds=3
 
 ravelin_install_missing libbenchmark-dev hyperfine time xvfb xauth
 build=$RAVELIN_ROOT/build-bench
@@ -19,88 +22,143 @@ ravelin_build "$build" -DRAVELIN_BUILD_BENCH=ON -DRAVELIN_BUILD_TESTS=OFF \
 convert=$build/src/ravelin-convert
 window=$build/bench/window_run
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-bench.XXXXXX")
-cleanup() {
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work"/{big,huge,empty_lines,small,small_other,out,copy,none}
+trap 'rm -rf "$work"' EXIT
+make_histories() { "$build/bench/make_histories" "$@"; }
+lead='DiChat history\r\nContact\r\nUIN 123456789\r\n\r\n==========\r\n'
 
-echo "Generating: histories of 100 MiB and 1 GiB, 100 MiB of empty lines, 2000 of 16 KiB ..." >&2
-"$build/bench/make_histories" "$work/big" 1 $((100 * 1024 * 1024))
-"$build/bench/make_histories" "$work/huge" 1 $((1024 * 1024 * 1024))
+echo "Generating the corpora ..." >&2
+mkdir -p "$work"/{big,huge,empty_lines,single_line,header_line,small,small_other,h10k,h100k,none}
+make_histories "$work/big" 1 $((100 * 1024 * 1024))
+make_histories "$work/huge" 1 $((1024 * 1024 * 1024))
 head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty_lines/D[i]Chat_hist_e.txt"
-"$build/bench/make_histories" "$work/small" 2000 $((16 * 1024))
+{ printf "$lead"; head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' 'x'; printf '\r\n'; } \
+  >"$work/single_line/D[i]Chat_hist_s.txt"
+{ printf "$lead"'--->>>---\r\n#'; head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' 'n'
+  printf '%%%%24.12.2007 18:05:33%%%%\r\n'; } >"$work/header_line/D[i]Chat_hist_h.txt"
+make_histories "$work/small" 2000 $((16 * 1024))
 # The same names with other contents: outputs that differ from what is in place.
 for f in "$work/small"/*; do
   { cat "$f"; printf 'one more line\r\n'; } >"$work/small_other/$(basename "$f")"
 done
-
+make_histories "$work/h10k" 10000 1024
+make_histories "$work/h100k" 100000 1024
+mkdir -p "$work/template" "$work/same"
+"$convert" "$work/small_other" "$work/template" 2>/dev/null
+"$convert" "$work/small" "$work/same" 2>/dev/null
+cp -a "$work/small" "$work/same_copy"
 # The corpora reach the disk now, so that no row's flush pays for writing them.
 sync
 
-# A real X server for the window's rows.
+# A real X server for the window's rows; the offscreen platform would skip the drawing.
 ravelin_start_xvfb 1024x768x24
 unset QT_QPA_PLATFORM
 
-# median PREPARE COMMAND_A COMMAND_B: runs both side by side, prints their medians in seconds.
-median() {
-  hyperfine --style none --warmup 2 --runs "$runs" --prepare "$1" \
-    --export-csv "$work/times.csv" "$2" "$3" >/dev/null
-  awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' "$work/times.csv"
+# medians PREPARE A B: one round of RUNS runs of each, side by side; their medians in ms.
+medians() {
+  hyperfine --style none --warmup 1 --runs "$runs" --prepare "$1" --export-csv "$work/t.csv" \
+    "$2" "$3" >/dev/null
+  awk -F, 'NR > 1 { printf "%s ", $4 * 1000 } END { print "" }' "$work/t.csv"
 }
+# The outputs of the run before are removed, untimed, so that neither side pays for the dirty
+# pages of the other.
 fresh="rm -rf '$work/out' '$work/copy'; mkdir '$work/out' '$work/copy'"
 
-row() {  # row NAME OURS REFERENCE REFERENCE_NAME TARGET
-  awk -v name="$1" -v a="$2" -v b="$3" -v ref="$4" -v target="$5" 'BEGIN {
-    ratio = a / b
-    printf "| %-44s | %9.1f ms | %-16s %9.1f ms | %5.2fx | <= %sx | %s |\n", name, a * 1000, ref,
-      b * 1000, ratio, target, (ratio <= target ? "met" : "NOT met") }'
+# row NAME TARGET REFERENCE_NAME A_MS B_MS RATIOS...: one line of the table.
+row() {
+  local name=$1 target=$2 ref=$3 a=$4 b=$5
+  shift 5
+  printf '%s\n' "$@" | sort -g | awk -v name="$name" -v target="$target" -v ref="$ref" \
+    -v a="$a" -v b="$b" '{ r[NR] = $1 } END {
+      printf "| %-46s | %9.1f ms | %-16s %9.1f ms | %5.2fx (%.2f-%.2f) | <= %sx | %s |\n",
+        name, a, ref, b, r[2], r[1], r[3], target, (r[2] <= target ? "met" : "NOT met") }'
 }
+# pair NAME TARGET REFERENCE_NAME PREPARE A B: three rounds, the row.
+pair() {
+  local name=$1 target=$2 ref=$3 prepare=$4 a=$5 b=$6 ratios=() ma mb sum_a=0 sum_b=0
+  for _ in $(seq "$rounds"); do
+    read -r ma mb < <(medians "$prepare" "$a" "$b")
+    ratios+=("$(awk -v a="$ma" -v b="$mb" 'BEGIN { print a / b }')")
+    sum_a=$(awk -v s="$sum_a" -v x="$ma" 'BEGIN { print s + x }')
+    sum_b=$(awk -v s="$sum_b" -v x="$mb" 'BEGIN { print s + x }')
+  done
+  row "$name" "$target" "$ref" "$(awk -v s="$sum_a" -v n="$rounds" 'BEGIN { print s / n }')" \
+    "$(awk -v s="$sum_b" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
+}
+median_of() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "Measuring ($runs runs each) ..." >&2
-read -r big_ours big_cat < <(median "$fresh" "$convert '$work/big' '$work/out'" \
-  "cat '$work/big/D[i]Chat_hist_00000.txt' > '$work/out/cat.txt'")
-read -r small_ours small_cp < <(median "$fresh" "$convert '$work/small' '$work/out'" \
-  "cp -rT '$work/small' '$work/copy'")
-# Unchanged outputs: both write into a folder that already holds what they would write.
-mkdir -p "$work/same" "$work/template"
-"$convert" "$work/small" "$work/same" 2>/dev/null
-cp -rT "$work/small" "$work/same_copy"
-read -r same_ours same_cp < <(median "true" "$convert '$work/small' '$work/same'" \
-  "cp -rT '$work/small' '$work/same_copy'")
-# Replacing different outputs: the folders are set back to the other contents before each run,
-# and those reach the disk first, as outputs of an earlier day would have.
-"$convert" "$work/small_other" "$work/template" 2>/dev/null
-read -r replace_ours replace_cp < <(median \
-  "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'; sync" \
-  "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'")
-read -r window_ours window_cli < <(median "$fresh" "$window '$work/small' '$work/out'" \
-  "$convert '$work/small' '$work/out'")
+echo "Measuring ($rounds rounds of $runs runs each) ..." >&2
+table=$work/table
+big="$work/big/D[i]Chat_hist_00000.txt"
+{
+  pair "one 100 MiB history, new output" 2.5 "cat" "$fresh" \
+    "$convert '$work/big' '$work/out'" "cat '$big' > '$work/out/cat.txt'"
+  pair "one 100 MiB history, new output" 2.0 "dd bs=256K" "$fresh" \
+    "$convert '$work/big' '$work/out'" "dd if='$big' of='$work/out/dd.txt' bs=256K status=none"
+  pair "2000 histories of 16 KiB, empty folder" 1.0 "cp" "$fresh" \
+    "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
+  pair "the same 2000 again (unchanged outputs)" 1.2 "cp over copies" "true" \
+    "$convert '$work/small' '$work/same'" "cp -rT '$work/small' '$work/same_copy'"
+  # The folders are set back to the other contents before each run, and those reach the disk
+  # first, as outputs of an earlier day would have.
+  pair "2000 replacing 2000 different outputs" 1.3 "cp over copies" \
+    "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'; sync" \
+    "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
+  pair "100,000 histories of 1 KiB (against 10,000)" 12 "10,000 of them" "$fresh" \
+    "$convert '$work/h100k' '$work/out'" "$convert '$work/h10k' '$work/out'"
+  # The window's run, from the press to the last repaint, timed inside the program, against
+  # the command's whole run over the same folder.
+  ratios=() sum_w=0 sum_c=0
+  for _ in $(seq "$rounds"); do
+    w=$(for _ in $(seq "$runs"); do
+      eval "$fresh"
+      "$window" run "$work/small" "$work/out" 2>/dev/null
+    done | median_of)
+    read -r c _ < <(medians "$fresh" "$convert '$work/small' '$work/out'" true)
+    ratios+=("$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')")
+    sum_w=$(awk -v s="$sum_w" -v x="$w" 'BEGIN { print s + x }')
+    sum_c=$(awk -v s="$sum_c" -v x="$c" 'BEGIN { print s + x }')
+  done
+  row "2000 histories, the window's run (Xvfb)" 1.15 "ravelin-convert" \
+    "$(awk -v s="$sum_w" -v n="$rounds" 'BEGIN { print s / n }')" \
+    "$(awk -v s="$sum_c" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
+} | tee "$table" >&2
 
 peak() {  # peak SOURCE: peak resident memory of a conversion, in KiB
   rm -rf "$work/out" && mkdir "$work/out"
   /usr/bin/time -f %M "$convert" "$1" "$work/out" 2>&1 >/dev/null | tail -n 1
 }
 baseline_kib=$(peak "$work/none")
-huge_kib=$(peak "$work/huge")
-empty_kib=$(peak "$work/empty_lines")
+memory_rows=()
+for corpus in "1 GiB history:huge" "100 MiB of empty lines (LF):empty_lines" \
+  "100 MiB single line:single_line" "100 MiB header line:header_line"; do
+  kib=$(peak "$work/${corpus#*:}")
+  memory_rows+=("$(awk -v name="peak memory above an empty run, ${corpus%%:*}" -v k="$kib" \
+    -v base="$baseline_kib" 'BEGIN { m = (k - base) / 1024
+      printf "| %-46s | %8.1f MiB | %-29s | %17s | <= 8 MiB | %s |\n", name, m, "", "",
+        (m <= 8 ? "met" : "NOT met") }')")
+done
 rm -rf "$work/out" && mkdir "$work/out"
-pause_ms=$(RAVELIN_BENCH_PAUSE=1 "$window" "$work/huge" "$work/out")
+pause_ms=$("$window" pause "$work/huge" "$work/out" 2>/dev/null)
+starts=$(for _ in $(seq "$runs"); do
+  RAVELIN_BENCH_START=$(date +%s%N) "$window" start 2>/dev/null
+done)
+start_part() { echo "$starts" | awk -v f="$1" '{ print $f }' | median_of; }
 
 echo
-echo "| case                                         | ours         | reference                     | ratio  | target | |"
-echo "|----------------------------------------------|--------------|-------------------------------|--------|--------|-|"
-row "one 100 MiB history, new output" "$big_ours" "$big_cat" "cat" 2.5
-row "2000 histories of 16 KiB, empty folder" "$small_ours" "$small_cp" "cp" 1.2
-row "the same 2000 again (unchanged outputs)" "$same_ours" "$same_cp" "cp over copies" 1.2
-row "2000 replacing 2000 different outputs" "$replace_ours" "$replace_cp" "cp over copies" 1.6
-row "2000 histories, window code path (Xvfb)" "$window_ours" "$window_cli" "ravelin-convert" 1.15
-awk -v base="$baseline_kib" -v huge="$huge_kib" -v empty="$empty_kib" -v pause="$pause_ms" 'BEGIN {
-  h = (huge - base) / 1024; e = (empty - base) / 1024
-  printf "| %-44s | %8.1f MiB | %-29s | %6s | <= 8 MiB | %s |\n", "peak memory above baseline, 1 GiB history", h, "", "", (h <= 8 ? "met" : "NOT met")
-  printf "| %-44s | %8.1f MiB | %-29s | %6s | <= 8 MiB | %s |\n", "peak memory above baseline, 100 MiB of LF", e, "", "", (e <= 8 ? "met" : "NOT met")
-  printf "| %-44s | %9.1f ms | %-29s | %6s | <= 100 ms | %s |\n", "longest pause of the window, 1 GiB history", pause, "", "", (pause <= 100 ? "met" : "NOT met")
-  printf "(baseline: a run over an empty folder, %.1f MiB)\n", base / 1024 }'
+echo "| case                                           | ours         | reference                     | ratio (spread)     | target | |"
+echo "|------------------------------------------------|--------------|-------------------------------|--------------------|--------|-|"
+cat "$table"
+printf '%s\n' "${memory_rows[@]}"
+awk -v pause="$pause_ms" 'BEGIN {
+  printf "| %-46s | %9.1f ms | %-29s | %17s | <= 100 ms | %s |\n",
+    "longest pause of the window, 1 GiB history", pause, "", "", (pause <= 100 ? "met" : "NOT met") }'
+echo "(memory: above a run over an empty folder, $(awk -v b="$baseline_kib" 'BEGIN { printf "%.1f", b / 1024 }') MiB)"
+echo
+echo "The window's start to its first paint (Xvfb), medians of $runs: $(start_part 1) ms in all:" \
+  "$(start_part 2) ms to main() (loading the program and its libraries)," \
+  "$(start_part 3) ms making the application (Qt, the display connection)," \
+  "$(start_part 4) ms making the window and its controls," \
+  "$(start_part 5) ms to its first paint."
 echo
 echo "Micro-benchmarks:"
 "$build/bench/micro_bench" --benchmark_min_time=0.3 2>/dev/null | grep -E '^BM_|^Benchmark|^-'
