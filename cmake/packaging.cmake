@@ -33,4 +33,8 @@ if(RAVELIN_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-qpa-plugins)
 endif()
 
+# The compiler's name in the programs' .comment section is of no use to anyone who runs them
+# (lintian: binary-has-unneeded-section): removed from the files being packaged.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/remove_comments.cmake)
+
 include(CPack)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the packages for users, into build-pkg/:
 #   ravelin_<version>_amd64.deb              the Debian package (CPack), checked with lintian
-#   ravelin-<version>-windows-x86_64.zip     ravelin-convert.exe (and ravelin.exe when the
-#                                            Windows build makes it), README.md and LICENSE
+#   ravelin-<version>-windows-x86_64.zip     ravelin-convert.exe, ravelin.exe, README.txt (for
+#                                            Windows users, CR LF), README.md and LICENSE
 # Each is built in Release mode in its own folder under build-pkg/. scripts/test-package.sh then
 # installs the Debian package in a clean Debian 12 root.
 set -euo pipefail
@@ -27,7 +27,18 @@ rm -rf "$out/_CPack_Packages"
 deb=$out/ravelin_${version}_amd64.deb
 [ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
 echo "== $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --info "$deb" control
+# No program of the package carries the compiler's .comment section.
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+for program in "$unpacked"/usr/bin/*; do
+  if readelf -S "$program" | grep -q '\.comment'; then
+    echo "package.sh: $program has a .comment section" >&2
+    rm -rf "$unpacked"
+    exit 1
+  fi
+done
+rm -rf "$unpacked"
 echo "== lintian"
 lintian --fail-on error --info "$deb" || { echo "package.sh: lintian reports errors" >&2; exit 1; }
 echo "lintian: no errors"
@@ -46,6 +57,15 @@ for exe in ravelin-convert.exe ravelin.exe; do
 done
 [ -f "$stage/ravelin-convert.exe" ] || { echo "package.sh: no ravelin-convert.exe" >&2; exit 1; }
 cp "$RAVELIN_ROOT/README.md" "$RAVELIN_ROOT/LICENSE" "$stage/"
+# A README for Windows users, quick start first, with the line ends Notepad shows and the mark
+# that tells older ones it is UTF-8 (its Russian captions).
+{ printf '\xef\xbb\xbf'
+  sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$RAVELIN_ROOT/packaging/windows/README.txt"; } \
+  >"$stage/README.txt"
+if grep -qv $'\r$' "$stage/README.txt"; then
+  echo "package.sh: README.txt has a line without CR LF" >&2
+  exit 1
+fi
 (cd "$out" && zip -q -X -r "$name.zip" "$name")
 rm -rf "$stage"
 echo "== $stage.zip"

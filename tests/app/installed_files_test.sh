@@ -30,6 +30,9 @@ check_that "desktop-file-validate" desktop-file-validate "$desktop"
 check "desktop-file-validate is silent" "" "$(desktop-file-validate "$desktop" 2>&1)"
 check "one main category" "Categories=Utility;" "$(grep '^Categories=' "$desktop")"
 check "icon is the id" "Icon=$APP_ID" "$(grep '^Icon=' "$desktop")"
+# The captions are Russian: so is the name a Russian desktop shows.
+check "desktop entry in Russian" "Name[ru]=Равелин|Comment[ru]=Преобразовать истории чата DiChat в истории QIP" \
+  "$(grep '^Name\[ru\]=' "$desktop")|$(grep '^Comment\[ru\]=' "$desktop")"
 
 check "metainfo" "$APP_ID.metainfo.xml" "$(cd "$prefix/share/metainfo" && echo *)"
 check_that "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
@@ -38,6 +41,8 @@ check "metainfo launchable" "$APP_ID.desktop" \
   "$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")"
 check "metainfo release" "$VERSION" \
   "$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)"
+check "metainfo in Russian" "Равелин|Преобразовать истории чата DiChat в истории QIP" \
+  "$(sed -n 's|.*<name xml:lang="ru">\(.*\)</name>.*|\1|p' "$metainfo")|$(sed -n 's|.*<summary xml:lang="ru">\(.*\)</summary>.*|\1|p' "$metainfo")"
 check "metainfo screenshot" 1 "$(grep -c '<image>https://.*/screenshot\.png</image>' "$metainfo")"
 
 # Every size, each of its size, and the scalable picture.
