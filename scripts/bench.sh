@@ -56,7 +56,7 @@ unset QT_QPA_PLATFORM
 # medians PREPARE A B: one round of RUNS runs of each, side by side; their medians in ms.
 medians() {
   hyperfine --style none --warmup 1 --runs "$runs" --prepare "$1" --export-csv "$work/t.csv" \
-    "$2" "$3" >/dev/null
+    "$2" "$3" >/dev/null 2>&1
   awk -F, 'NR > 1 { printf "%s ", $4 * 1000 } END { print "" }' "$work/t.csv"
 }
 # The outputs of the run before are removed, untimed, so that neither side pays for the dirty
@@ -129,10 +129,10 @@ peak() {  # peak SOURCE: peak resident memory of a conversion, in KiB
 }
 baseline_kib=$(peak "$work/none")
 memory_rows=()
-for corpus in "1 GiB history:huge" "100 MiB of empty lines (LF):empty_lines" \
+for corpus in "1 GiB history:huge" "100 MiB of empty lines:empty_lines" \
   "100 MiB single line:single_line" "100 MiB header line:header_line"; do
   kib=$(peak "$work/${corpus#*:}")
-  memory_rows+=("$(awk -v name="peak memory above an empty run, ${corpus%%:*}" -v k="$kib" \
+  memory_rows+=("$(awk -v name="peak memory, ${corpus%%:*}" -v k="$kib" \
     -v base="$baseline_kib" 'BEGIN { m = (k - base) / 1024
       printf "| %-46s | %8.1f MiB | %-29s | %17s | <= 8 MiB | %s |\n", name, m, "", "",
         (m <= 8 ? "met" : "NOT met") }')")
@@ -152,7 +152,7 @@ printf '%s\n' "${memory_rows[@]}"
 awk -v pause="$pause_ms" 'BEGIN {
   printf "| %-46s | %9.1f ms | %-29s | %17s | <= 100 ms | %s |\n",
     "longest pause of the window, 1 GiB history", pause, "", "", (pause <= 100 ? "met" : "NOT met") }'
-echo "(memory: above a run over an empty folder, $(awk -v b="$baseline_kib" 'BEGIN { printf "%.1f", b / 1024 }') MiB)"
+echo "(peak memory: above a run over an empty folder, $(awk -v b="$baseline_kib" 'BEGIN { printf "%.1f", b / 1024 }') MiB)"
 echo
 echo "The window's start to its first paint (Xvfb), medians of $runs: $(start_part 1) ms in all:" \
   "$(start_part 2) ms to main() (loading the program and its libraries)," \
