@@ -2,7 +2,9 @@
 # Builds ravelin.exe, ravelin-convert.exe and their tests for Windows with MinGW-w64, runs the
 # tests under Wine on a virtual X display, checks what the programs import, and checks that both
 # programs convert a folder to the same bytes as the Linux build: ravelin-convert.exe from its
-# command line, ravelin.exe by pressing the buttons of its window.
+# command line, ravelin.exe by pressing the buttons of its window. The tests and the checks run
+# twice: under ANSI code page 1252 (an English Windows, no Cyrillic) and 1251 (a Russian one),
+# with histories named in Cyrillic, Greek, Japanese and an emoji, which no single code page holds.
 set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
@@ -14,7 +16,8 @@ source "$RAVELIN_ROOT/scripts/checks.sh"
 
 # fonts-wine: the fonts a Windows system has (MS Sans Serif, Tahoma, Marlett for the title
 # buttons), without which Wine draws with whatever fontconfig finds.
-ravelin_install_missing g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth
+# locales: the sources of ru_RU, for the Russian code page.
+ravelin_install_missing g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth locales
 ravelin_build "$RAVELIN_ROOT/build-win" -DCMAKE_TOOLCHAIN_FILE="$RAVELIN_ROOT/cmake/mingw-w64.cmake"
 
 # Debian keeps Wine's programs out of PATH.
@@ -38,7 +41,27 @@ cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null |
 # One wineserver for the whole run: left to itself it ends a few seconds after its last program,
 # and a program starting just then can find it gone.
 "$wineserver" -p
-ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
+
+# Wine takes the ANSI code page from the Unix locale: C.UTF-8 gives 1252, ru_RU.UTF-8 1251. The
+# Russian locale is made into a folder of the run's own, so that the system is left as it is.
+# File names on Linux are UTF-8 under both.
+mkdir "$work/locales"
+localedef -i ru_RU -f UTF-8 "$work/locales/ru_RU.UTF-8" >/dev/null 2>&1 || true
+in_code_page() {  # in_code_page COMMAND...: COMMAND with Wine's ANSI code page $code_page
+  case $code_page in
+    1252) env LC_ALL=C.UTF-8 "$@" ;;
+    1251) env LOCPATH="$work/locales" LC_ALL=ru_RU.UTF-8 "$@" ;;
+  esac
+}
+wine_run() { in_code_page "$RAVELIN_ROOT/cmake/wine-run.sh" "$wine" "$@"; }
+for code_page in 1252 1251; do
+  # As Wine writes it into the registry for the program it starts.
+  (cd "$work" && wine_run reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP \
+    >"$work/acp.out" 2>&1) || true
+  check "Wine runs programs with ANSI code page $code_page" "$code_page" \
+    "$(tr -d '\r' <"$work/acp.out" | sed -n 's/^ *ACP *REG_SZ *//p')"
+  in_code_page ctest --test-dir "$RAVELIN_ROOT/build-win" --output-on-failure --parallel "$(nproc)"
+done
 
 # One small executable each, importing nothing but the system's own libraries.
 only_system_dlls() {
@@ -56,10 +79,11 @@ for exe in ravelin.exe ravelin-convert.exe; do
 done
 check_that "ravelin.exe is a GUI program" gui_subsystem "$RAVELIN_ROOT/build-win/src/ravelin.exe"
 
-# The same folder converted by both builds must give the same bytes.
+# The same folder converted by both builds must give the same bytes. The folders and the names
+# are in scripts no single code page holds; the histories' bytes are CP1251 and UTF-8.
 ravelin_build "$RAVELIN_ROOT/build" >/dev/null
-src=$work/src
-mkdir -p "$src" "$work/linux" "$work/windows"
+src="$work/Откуда Ελ 日本"
+mkdir -p "$src" "$work/linux"
 lead='one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n'
 printf "$lead"'--->>>---\r\n#Fox%%%%24.12.2007 18:05:33%%%%\r\nHello!\r\n---<<<---\r\n#\xcb\xe8\xf1\xe0  24.12.2007 18:06:10 :\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' \
   > "$src/D[i]Chat_hist_fox.txt"
@@ -71,30 +95,66 @@ for i in $(seq 1 3000); do
   printf -- '--->>>---\r\n#Red Owl%%%%%02d.12.2007 18:%02d:33%%%%\r\nline %d of a long history\r\n' \
     $((i % 28 + 1)) $((i % 60)) "$i"
 done > "$src/D[i]Chat_hist_long.txt"
+for name in Вика Ελένη 日本語 😀; do
+  printf "$lead"'--->>>---\r\n#\xc2\xe8\xea\xe0%%%%24.12.2007 18:05:33%%%%\r\n%s, привет\r\n' "$name" \
+    > "$src/D[i]Chat_hist_$name.txt"
+done
+# As NTFS lists them: upper-cased UTF-16.
+listed=$'D[i]Chat_hist_.txt\nD[i]Chat_hist_fox.txt\nD[i]Chat_hist_long.txt\nd[I]CHAT_hist_odd.TXT
+D[i]Chat_hist_short.txt\nD[i]Chat_hist_Ελένη.txt\nD[i]Chat_hist_Вика.txt\nD[i]Chat_hist_日本語.txt
+D[i]Chat_hist_😀.txt'
 
 "$RAVELIN_ROOT/build/src/ravelin-convert" "$src" "$work/linux" 2>/dev/null
 same_bytes() {  # same_bytes FOLDER: what a Windows program wrote there is what Linux wrote
-  if diff -r "$work/linux" "$1" >/dev/null && [ "$(ls -A "$work/linux" | wc -l)" -eq 5 ]; then
+  if diff -r "$work/linux" "$1" >/dev/null && [ "$(ls -A "$work/linux" | wc -l)" -eq 9 ]; then
     return 0
   fi
   diff -r "$work/linux" "$1" | head >&2 || true
   return 1
 }
-mkdir -p "$work/window"
-wine_run() { "$RAVELIN_ROOT/cmake/wine-run.sh" "$wine" "$@"; }
-(cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" "Z:$work/windows" \
-  2>"$work/windows.err") || cat "$work/windows.err" >&2
-check_that "ravelin-convert.exe under Wine writes the bytes of the Linux build" same_bytes "$work/windows"
-# The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
-window_code=0
-(cd "$work" && wine_run "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
-  "$(cd "$RAVELIN_ROOT/build-win/src" && pwd | sed 's|^|Z:|')/ravelin.exe" "Z:$src" "Z:$work/window" \
-  >"$work/window.out" 2>&1) || window_code=$?
-[ "$window_code" -eq 0 ] || cat "$work/window.out" >&2
-check_that "ravelin.exe under Wine ends with 0 once its window is closed" test "$window_code" -eq 0
-check_that "ravelin.exe under Wine, its buttons pressed, converts all 5 histories" \
-  grep -qx $'5 5\r\\?' "$work/window.out"
-check_that "ravelin.exe under Wine writes the bytes of the Linux build" same_bytes "$work/window"
 
-echo "The Windows programs' imports and their output:"
+# Both programs under one code page: converting, listing, and naming the files that failed.
+check_programs() {
+  local cp=$code_page out="$work/Куда $code_page 😀" code
+  mkdir -p "$out/windows" "$out/window" "$out/failed"
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" "Z:$src" \
+    "Z:$out/windows" 2>"$out/windows.err") || cat "$out/windows.err" >&2
+  check_that "ravelin-convert.exe under code page $cp writes the bytes of the Linux build" \
+    same_bytes "$out/windows"
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" --list "Z:$src" \
+    >"$out/list.out") || true
+  check "ravelin-convert.exe --list under code page $cp gives every name whole, in NTFS order" \
+    "$listed" "$(cat "$out/list.out")"
+
+  # A folder named like a history, and a folder where an output goes: both refused, each
+  # named as the user typed its folder, in UTF-8 on a file.
+  local failing="$work/Ошибки $cp Ελ"
+  mkdir -p "$failing/D[i]Chat_hist_Вика.txt" "$out/failed/日本語.txt"
+  printf "$lead" > "$failing/D[i]Chat_hist_日本語.txt"
+  code=0
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" -k "Z:$failing" \
+    "Z:$out/failed" 2>"$out/failed.err") || code=$?
+  check "ravelin-convert.exe under code page $cp names the files that failed" \
+    "1 ravelin-convert: Z:$failing/D[i]Chat_hist_Вика.txt: File access denied.
+ravelin-convert: Z:$out/failed/日本語.txt: File access denied.
+Converted 0 of 2 history files, 2 failed." "$code $(tr -d '\r' <"$out/failed.err")"
+
+  # The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
+  code=0
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/tests/ravelin_press_buttons.exe" \
+    "$(cd "$RAVELIN_ROOT/build-win/src" && pwd | sed 's|^|Z:|')/ravelin.exe" "Z:$src" \
+    "Z:$out/window" >"$out/window.out" 2>&1) || code=$?
+  [ "$code" -eq 0 ] || cat "$out/window.out" >&2
+  check_that "ravelin.exe under code page $cp ends with 0 once its window is closed" \
+    test "$code" -eq 0
+  check_that "ravelin.exe under code page $cp, its buttons pressed, converts all 9 histories" \
+    grep -qx $'9 9\r\\?' "$out/window.out"
+  check_that "ravelin.exe under code page $cp writes the bytes of the Linux build" \
+    same_bytes "$out/window"
+}
+for code_page in 1252 1251; do
+  check_programs
+done
+
+echo "The Windows programs' imports and their output, under code pages 1252 and 1251:"
 finish

@@ -15,6 +15,9 @@
 #include "common/errors.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
+#ifdef _WIN32
+#include "platform/text_encoding.h"
+#endif
 
 namespace ravelin::cli {
 namespace {
@@ -152,7 +155,9 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace ravelin::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int Start(const std::vector<std::string>& args) {
   // Before any file is opened: none may take the number of a closed standard stream.
   if (ravelin::platform::OpenClosedStandardStreams() & 2u) {
     ravelin::cli::StandardOutputWasClosed();
@@ -165,7 +170,7 @@ int main(int argc, char** argv) {
   // signal asks, so that the shell sees it.
   ravelin::platform::InstallStopHandlers();
   try {
-    return ravelin::cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+    return ravelin::cli::Main(args);
   } catch (const ravelin::StopRequested& stop) {
     std::fflush(stdout);
     ravelin::platform::EndBySignal(stop.signal);
@@ -174,3 +179,21 @@ int main(int argc, char** argv) {
     return ravelin::cli::kExitFailure;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments are taken as UTF-16 and carried as WTF-8, as the platform layer takes paths: a
+// folder named in any script reaches the files, whatever the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(ravelin::platform::Wtf8Text(argv[i]));
+  }
+  return Start(args);
+}
+#else
+int main(int argc, char** argv) {
+  return Start(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -87,7 +87,7 @@ void WriteText(std::FILE* stream, std::string_view text) {
   auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) && !text.empty()) {
-    const std::wstring wide = platform::WideText(text, CP_ACP);
+    const std::wstring wide = platform::WideText(text);
     std::fflush(stream);  // anything written through the stream before comes first
     DWORD written = 0;
     WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

@@ -18,10 +18,10 @@ class Terminal {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-// Writes text for a person to `stream`. On a Windows console the text, in the ANSI code page as
-// names are, is handed to the console as Unicode: the console shows its own code page (the OEM
-// one, CP866 on a Russian system), which would turn the bytes of a name into other letters.
-// Elsewhere the bytes are written as they are.
+// Writes text for a person to `stream`. On a Windows console the text, UTF-8 (WTF-8) as names
+// are carried there, is handed to the console as UTF-16: the console shows its own code page
+// (the OEM one, CP866 on a Russian system), in which many names have no letters at all.
+// Elsewhere, a file or pipe on Windows too, the bytes are written as they are.
 void WriteText(std::FILE* stream, std::string_view text);
 
 // Standard error as a terminal, or null when it is none (a file, a pipe): nothing is drawn

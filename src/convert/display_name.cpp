@@ -1,9 +1,9 @@
 #include "convert/display_name.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/text_encoding.h"
+#include "platform/utf8.h"
 
 namespace ravelin {
 namespace {
@@ -31,72 +31,18 @@ char32_t Cp1251ToUnicode(unsigned char byte) {
   return kCp1251High[byte - 0x80];
 }
 
-// The character at `at` of valid UTF-8 and its length in bytes; nothing when the bytes there
-// are no valid UTF-8 (a stray byte, a cut or overlong sequence, a surrogate, past U+10FFFF).
-struct Decoded {
-  char32_t c;
-  std::size_t length;
-};
-std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) {
-    return Decoded{lead, 1};
-  }
-  std::size_t length;
-  char32_t c;
-  char32_t minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < length) {
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return Decoded{c, length};
-}
+using platform::utf8::Decode;
 
-bool IsValidUtf8(std::string_view text) {
+// Whether `text` is UTF-8 through and through; with `surrogates`, WTF-8.
+bool IsValidUtf8(std::string_view text, bool surrogates) {
   for (std::size_t at = 0; at < text.size();) {
-    auto decoded = DecodeUtf8(text, at);
+    auto decoded = Decode(text, at, surrogates);
     if (!decoded) {
       return false;
     }
     at += decoded->length;
   }
   return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 void AppendHex(std::string& out, const char* prefix, unsigned value, int digits) {
@@ -132,10 +78,10 @@ void AppendShownUnicode(std::string& out, char32_t c) {
   if (AppendEscapedControl(out, c)) {
     return;
   }
-  if (c >= 0x80 && c <= 0x9F) {
+  if ((c >= 0x80 && c <= 0x9F) || platform::utf8::IsSurrogate(c)) {
     AppendHex(out, "\\u", static_cast<unsigned>(c), 4);
   } else {
-    AppendUtf8(out, c);
+    platform::utf8::Append(out, c);
   }
 }
 
@@ -153,7 +99,14 @@ bool IsWide(char32_t c) {
 }  // namespace
 
 ShownEncoding SystemShownEncoding() {
-  return platform::SystemTextIsUtf8() ? ShownEncoding::kUtf8 : ShownEncoding::kBytes;
+  if (!platform::SystemTextIsUtf8()) {
+    return ShownEncoding::kBytes;
+  }
+#ifdef _WIN32
+  return ShownEncoding::kWtf8;  // as the platform layer carries Windows' names
+#else
+  return ShownEncoding::kUtf8;
+#endif
 }
 
 std::string DisplayName(std::string_view bytes, ShownEncoding encoding) {
@@ -165,9 +118,10 @@ std::string DisplayName(std::string_view bytes, ShownEncoding encoding) {
         out.push_back(byte);
       }
     }
-  } else if (IsValidUtf8(bytes)) {
+  } else if (const bool surrogates = encoding == ShownEncoding::kWtf8;
+             IsValidUtf8(bytes, surrogates)) {
     for (std::size_t at = 0; at < bytes.size();) {
-      Decoded decoded = *DecodeUtf8(bytes, at);
+      const auto decoded = *Decode(bytes, at, surrogates);
       AppendShownUnicode(out, decoded.c);
       at += decoded.length;
     }
@@ -190,7 +144,7 @@ std::size_t ShownWidth(std::string_view shown, ShownEncoding encoding) {
   }
   std::size_t columns = 0;
   for (std::size_t at = 0; at < shown.size();) {
-    auto decoded = DecodeUtf8(shown, at);
+    auto decoded = Decode(shown, at);
     columns += decoded && IsWide(decoded->c) ? 2 : 1;
     at += decoded ? decoded->length : 1;
   }
@@ -204,7 +158,7 @@ std::string_view CutToWidth(std::string_view shown, std::size_t columns, ShownEn
   std::size_t used = 0;
   std::size_t at = 0;
   while (at < shown.size()) {
-    auto decoded = DecodeUtf8(shown, at);
+    auto decoded = Decode(shown, at);
     const std::size_t width = decoded && IsWide(decoded->c) ? 2 : 1;
     if (used + width > columns) {
       break;

@@ -8,9 +8,10 @@
 
 namespace ravelin {
 
-// How shown text is encoded: UTF-8, or the 8-bit code page whose bytes the system shows as
-// they are (Windows' ANSI code page, a Linux locale such as ru_RU.CP1251).
-enum class ShownEncoding { kUtf8, kBytes };
+// How shown text is encoded: UTF-8; UTF-8 whose names may also hold unpaired UTF-16 surrogates
+// (WTF-8, as names are carried on Windows: platform/text_encoding.h); or the 8-bit code page
+// whose bytes the system shows as they are (a Linux locale such as ru_RU.CP1251).
+enum class ShownEncoding { kUtf8, kWtf8, kBytes };
 
 // The encoding of the system this program runs on (platform::SystemTextIsUtf8).
 ShownEncoding SystemShownEncoding();
@@ -20,11 +21,12 @@ ShownEncoding SystemShownEncoding();
 // decoded. For an 8-bit code page the bytes stay. Either way control characters, which could
 // steer a terminal or break a line, are shown escaped: "\t", "\n", "\r", otherwise "\xNN" (and
 // "\u0080" to "\u009f" for C1 controls in UTF-8 text); a byte CP1251 leaves undefined (0x98) is
-// shown as "\x98". A backslash stays as it is.
+// shown as "\x98". WTF-8 is shown as UTF-8 is, an unpaired surrogate as "\ud800" to "\udfff".
+// A backslash stays as it is.
 std::string DisplayName(std::string_view bytes, ShownEncoding encoding);
 
 // The columns a terminal gives to shown text: a character each, two for East Asian wide ones
-// (UTF-8); a byte each (8-bit).
+// (UTF-8, WTF-8); a byte each (8-bit).
 std::size_t ShownWidth(std::string_view shown, ShownEncoding encoding);
 
 // The longest beginning of `shown` that takes at most `columns`, never splitting a character.

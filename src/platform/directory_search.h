@@ -19,8 +19,8 @@ bool ListingOrderLess(std::string_view a, std::string_view b);
 // The names of the entries of a folder that match the name part of `pattern` (the part after
 // its last separator, a backslash or a slash). Every kind of entry counts: hidden, read-only,
 // folders. A folder that is missing or cannot be read gives no names. On POSIX the names are
-// matched by WildcardMatch and come in listing order; on Windows the system matches them and
-// gives them in the file system's order (NTFS: the listing order).
+// matched by WildcardMatch and come in listing order; on Windows the system matches them, and
+// they come in NTFS's order on every file system (win32/listing_order.h), as WTF-8.
 std::vector<std::string> FindMatching(std::string_view pattern);
 
 // Why FindMatching finds nothing because the folder of `pattern` cannot be searched: it is

@@ -13,8 +13,8 @@
 
 namespace ravelin::ui {
 
-// The window's controls as the two commands use them. Texts are bytes in the encoding the
-// system names files in.
+// The window's controls as the two commands use them. Texts are bytes as the platform layer
+// takes paths: the system's own on POSIX, WTF-8 on Windows.
 class FormControls {
  public:
   virtual ~FormControls() = default;

@@ -107,7 +107,7 @@ TEST(RunReport, ShowsFailedPathsAsTheUserGaveTheFolders) {
 }
 
 TEST(RunReport, ShowsCp1251NamesDecoded) {
-  if (Shown() != ShownEncoding::kUtf8) {
+  if (Shown() == ShownEncoding::kBytes) {
     GTEST_SKIP() << "the system shows 8-bit text";
   }
   FolderRunList list = ListOf("hist", "out", {"D[i]Chat_hist_\xC8\xE2\xE0\xED\n.txt"});

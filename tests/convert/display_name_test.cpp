@@ -13,6 +13,7 @@ namespace {
 
 constexpr ShownEncoding kUtf8 = ShownEncoding::kUtf8;
 constexpr ShownEncoding kBytes = ShownEncoding::kBytes;
+constexpr ShownEncoding kWtf8 = ShownEncoding::kWtf8;
 
 TEST(DisplayName, ShowsNamesReadablyWithControlsEscaped) {
   struct Case {
@@ -41,6 +42,13 @@ TEST(DisplayName, ShowsNamesReadablyWithControlsEscaped) {
       {"a\\x1b", kUtf8, "a\\x1b"},                                    // a backslash is no escape
       {"\xC8\xE2\xE0\xED\n\x85", kBytes, "\xC8\xE2\xE0\xED\\n\x85"},  // the code page's own bytes
       {"\x1b[31m", kBytes, "\\x1b[31m"},
+      // Windows' names as WTF-8: UTF-8 as it is, an unpaired surrogate escaped, anything else
+      // CP1251 as in UTF-8 text.
+      {"D[i]Chat_hist_Вика 日本 \xF0\x9F\x98\x80.txt", kWtf8,
+       "D[i]Chat_hist_Вика 日本 \xF0\x9F\x98\x80.txt"},
+      {"a\xED\xA0\x80z\xED\xBF\xBF", kWtf8, "a\\ud800z\\udfff"},
+      {"\xC8\xE2\xE0\xED\xED\xA0\x80", kWtf8, "Иванн\xC2\xA0Ђ"},
+      {"\t\xC2\x85", kWtf8, "\\t\\u0085"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayName(c.bytes, c.encoding), c.shown) << c.bytes;

@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "platform/failure.h"
+#include "platform/text_encoding.h"
 #include "support/temp_dir.h"
 #include "textio/log_file.h"
 
@@ -43,17 +44,22 @@ std::string WriteLine(const std::string& path, const std::string& text) {
   }
 }
 
-// Makes the folders below `base` for a folder path of exactly `length` characters.
-std::string MakeFolderOfLength(const std::string& base, std::size_t length) {
+// Makes the folders below `base` for a folder path of exactly `length` UTF-16 units, its names
+// made of `filler`, one character of 16 bits.
+std::string MakeFolderOfLength(const std::string& base, std::size_t length,
+                               const std::string& filler = "f") {
   std::string folder = base;
-  while (folder.size() < length) {
-    std::size_t part = length - folder.size() - 1;
+  for (std::size_t units = platform::WideText(base).size(); units < length;) {
+    std::size_t part = length - units - 1;
     if (part > 120) {
       part = 100;  // what is left stays long enough for a part of its own
     }
     folder += '\\';
-    folder.append(part, 'f');
+    for (std::size_t i = 0; i < part; ++i) {
+      folder += filler;
+    }
     test::MakeFolder(folder);
+    units += 1 + part;
   }
   return folder;
 }
@@ -209,6 +215,20 @@ TEST(Paths, AnOutputPathUpToTheLimitIsWrittenInEveryForm) {
   }
   EXPECT_EQ(WriteLine(folder + "\\x" + name, "too long"), "I/O error 206");
   EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{name}));
+}
+
+// The limit counts UTF-16 units, not the bytes a name is carried in: a path of 259 Cyrillic
+// characters is taken, and one character beyond 16 bits counts twice.
+TEST(Paths, TheLimitCountsUtf16Units) {
+  test::TempDir dir;
+  const std::string folder = MakeFolderOfLength(dir.Path(), MAX_PATH - 1 - 6, "ж");
+  const std::string path = folder + "\\ж.txt";
+  ASSERT_EQ(platform::WideText(path).size(), MAX_PATH - 1u);
+  ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_EQ(WriteLine(path, "fits"), "");
+  EXPECT_EQ(test::ReadBytes(path), "fits\r\n");
+  EXPECT_EQ(WriteLine(folder + "\\\xF0\x9F\x98\x80.txt", "too long"), "I/O error 206");
+  EXPECT_EQ(test::NamesIn(folder), (std::vector<std::string>{"ж.txt"}));
 }
 
 }  // namespace

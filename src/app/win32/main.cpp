@@ -4,6 +4,7 @@
 
 #include "ui/command_guard.h"
 #include "ui/win32/main_form.h"
+#include "ui/win32/window_text.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/,
                    int show_command) {
@@ -14,8 +15,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
     ravelin::ui::win32::RunMessageLoop(form1);
   } catch (...) {
     // Only a window that cannot be made at all ends up here.
-    MessageBoxA(nullptr, ravelin::FailureText(std::current_exception()).c_str(),
-                ravelin::ui::kApplicationTitle, MB_OK | MB_ICONERROR);
+    using ravelin::ui::win32::FromUtf8;
+    MessageBoxW(nullptr, FromUtf8(ravelin::FailureText(std::current_exception())).c_str(),
+                FromUtf8(ravelin::ui::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
   }
   return 0;
 }

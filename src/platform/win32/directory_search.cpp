@@ -2,29 +2,41 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "platform/win32/listing_order.h"
+#include "platform/win32/native.h"
 
 namespace ravelin::platform {
 
 std::vector<std::string> FindMatching(std::string_view pattern) {
   std::vector<std::string> names;
-  std::string native = NativePath(pattern);
-  if (native.find('\0') != std::string::npos) {
+  const std::wstring native = Widen(pattern);
+  if (native.find(L'\0') != std::wstring::npos) {
     return names;
   }
   // The system matches the pattern and reports every entry whatever its attributes.
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(native.c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(native.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) {
     return names;
   }
+  std::vector<std::wstring> found;
   do {
-    std::string_view name = entry.cFileName;
-    if (name != "." && name != "..") {
-      names.emplace_back(name);
+    std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") {
+      found.emplace_back(name);
     }
-  } while (FindNextFileA(search, &entry));
+  } while (FindNextFileW(search, &entry));
   FindClose(search);
+  // Every file system gives NTFS's order then, Wine's folders on Linux included.
+  std::sort(found.begin(), found.end(), NtfsOrderLess);
+  names.reserve(found.size());
+  for (const std::wstring& name : found) {
+    names.push_back(Wtf8Text(name));
+  }
   return names;
 }
 
@@ -32,25 +44,25 @@ namespace {
 
 // The system's text of an error code, without the line end and full stop it comes with.
 std::string SystemText(DWORD code) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                code, 0, text, sizeof text, nullptr);
-  std::string reason(text, length);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.')) {
+  wchar_t text[512] = {};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, 512, nullptr);
+  std::wstring reason(text, length);
+  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                             reason.back() == L' ' || reason.back() == L'.')) {
     reason.pop_back();
   }
-  return reason.empty() ? "error " + std::to_string(code) : reason;
+  return reason.empty() ? "error " + std::to_string(code) : Wtf8Text(reason);
 }
 
 }  // namespace
 
 std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
-  std::string folder = FolderOf(NativePath(pattern));
-  if (folder.find('\0') != std::string::npos) {
+  const std::wstring folder = Widen(FolderOf(NativePath(pattern)));
+  if (folder.find(L'\0') != std::wstring::npos) {
     return SearchFailure{false, SystemText(ERROR_INVALID_NAME)};
   }
-  DWORD attributes = GetFileAttributesA(folder.c_str());
+  DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD code = GetLastError();
     return SearchFailure{code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,

@@ -34,11 +34,11 @@ std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
 
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
   file = kNoFile;
-  std::string native;
+  std::wstring native;
   if (auto failure = PrepareNative(path, native)) {
     return failure;
   }
-  HANDLE handle = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return LastFailure();

@@ -9,9 +9,9 @@ Failure LastFailure() {
   return FailureFromCode(GetLastError());
 }
 
-Outcome PrepareNative(std::string_view path, std::string& native) {
-  native = NativePath(path);
-  if (native.find('\0') != std::string::npos) {
+Outcome PrepareNative(std::string_view path, std::wstring& native) {
+  native = Widen(path);
+  if (native.find(L'\0') != std::wstring::npos) {
     return FailureFromCode(ERROR_INVALID_NAME);
   }
   if (native.size() >= MAX_PATH) {
@@ -21,7 +21,7 @@ Outcome PrepareNative(std::string_view path, std::string& native) {
 }
 
 std::wstring Widen(std::string_view path) {
-  return WideText(path, AreFileApisANSI() ? CP_ACP : CP_OEMCP);
+  return WideText(NativePath(path));
 }
 
 Outcome LongPath(std::string_view path, std::wstring& out) {
@@ -67,12 +67,12 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
 }
 
 bool InformationOf(std::string_view path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
-  std::string native = NativePath(path);
-  if (native.find('\0') != std::string::npos) {
+  const std::wstring native = Widen(path);
+  if (native.find(L'\0') != std::wstring::npos) {
     return false;
   }
   HANDLE handle =
-      CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return false;

@@ -20,12 +20,12 @@ inline HANDLE Handle(FileHandle file) {
 // The failure of the last call that failed.
 Failure LastFailure();
 
-// Builds the native path, refusing what the system could only take wrongly: a NUL would cut
-// the path short, and a path over MAX_PATH must fail rather than be shortened.
-Outcome PrepareNative(std::string_view path, std::string& native);
+// Builds the native path as the W functions take it, refusing what the system could only take
+// wrongly: a NUL would cut the path short, and a path of MAX_PATH UTF-16 units or more must
+// fail rather than be shortened.
+Outcome PrepareNative(std::string_view path, std::wstring& native);
 
-// A path as the ...A functions would take it, for the ...W functions: converted from the code
-// page of the file functions, it means to a ...W function what it means to the ...A function.
+// A path, carried as WTF-8 (platform/text_encoding.h), as the UTF-16 the W functions take.
 std::wstring Widen(std::string_view path);
 
 // `path` in the extended-length form, which has no MAX_PATH limit. That form is taken

@@ -17,7 +17,7 @@ namespace ravelin::platform {
 struct Replacement::State {
   HANDLE file = INVALID_HANDLE_VALUE;    // the new file, under its temporary name
   std::wstring temp_path;                // extended-length, while the file has that name
-  std::string final_path;                // native, as the ...A functions take it
+  std::wstring final_path;               // native, as the W functions take it
   bool replacing = false;                // an entry of the final name existed then
   std::optional<FileIdentity> replaced;  // its identity, when the system gave it
   bool replaced_has_other_names = false;
@@ -68,9 +68,9 @@ Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
 // shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
 // byte is written, by the sharing violation it causes; only one that opens the file later, or
 // has opened no more than its attributes, is left for the rename (access denied then).
-Outcome CheckReplaceable(const std::string& native, bool& exists) {
+Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
   exists = false;
-  DWORD attributes = GetFileAttributesA(native.c_str());
+  DWORD attributes = GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A missing folder gives "Invalid filename".
     return GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt : Outcome(LastFailure());
@@ -79,7 +79,7 @@ Outcome CheckReplaceable(const std::string& native, bool& exists) {
                     FILE_ATTRIBUTE_SYSTEM)) {
     return FailureFromCode(ERROR_ACCESS_DENIED);
   }
-  HANDLE probe = CreateFileA(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+  HANDLE probe = CreateFileW(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     return LastFailure();
@@ -98,17 +98,18 @@ Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
 Outcome Replacement::Create(std::string_view path, Replacement& out) {
   out.Discard();
-  std::string native;
-  if (auto failure = PrepareNative(path, native)) {
+  std::wstring wide;
+  if (auto failure = PrepareNative(path, wide)) {
     return failure;
   }
+  const std::string native = NativePath(path);
   std::string_view name = NameOf(native);
   if (NamesAFolder(name)) {
     return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
   }
   const std::string prefix = native.substr(0, native.size() - name.size());
   bool exists = false;
-  if (auto failure = CheckReplaceable(native, exists)) {
+  if (auto failure = CheckReplaceable(wide, exists)) {
     return failure;
   }
   // The temporary file is made, moved and removed by its extended-length path: the temporary
@@ -132,11 +133,11 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       auto state = std::make_unique<State>();
       state->file = handle;
       state->temp_path = std::move(temp);
-      state->final_path = std::move(native);
+      state->final_path = std::move(wide);
       state->replacing = exists;
       if (exists) {
-        state->replaced = IdentityOf(state->final_path);
-        state->replaced_has_other_names = LinkCountOf(state->final_path) > 1;
+        state->replaced = IdentityOf(native);
+        state->replaced_has_other_names = LinkCountOf(native) > 1;
       }
       out.state_ = std::move(state);
       return std::nullopt;
@@ -200,11 +201,10 @@ Outcome Replacement::Keep() {
       failure = LastFailure();
     }
   }
-  // The final name is converted as MoveFileExA would, so it means what it always meant. A new
-  // file never replaces a name that appeared while it was written.
+  // A new file never replaces a name that appeared while it was written.
   const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
-  if (!failure && !MoveFileExW(r.temp_path.c_str(), Widen(r.final_path).c_str(),
-                               replace | MOVEFILE_WRITE_THROUGH)) {
+  if (!failure &&
+      !MoveFileExW(r.temp_path.c_str(), r.final_path.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
                   ? Failure{FailureKind::kAccessDenied, static_cast<int>(error),

@@ -7,26 +7,26 @@
 
 #include <exception>
 
-#include "platform/text_encoding.h"
+#include "convert/display_name.h"
 #include "ui/win32/main_form.h"
 #include "ui/win32/window_text.h"
 
 namespace ravelin::ui::win32 {
 
 std::string TForm1::SourceFolder() const {
-  return WindowBytes(SourceField);
+  return WindowUtf8(SourceField);
 }
 
 void TForm1::SetSourceFolder(const std::string& text) {
-  SetWindowTextA(SourceField, text.c_str());
+  SetWindowTextW(SourceField, FromUtf8(text).c_str());
 }
 
 std::string TForm1::DestinationFolder() const {
-  return WindowBytes(DestinationField);
+  return WindowUtf8(DestinationField);
 }
 
 void TForm1::SetDestinationFolder(const std::string& text) {
-  SetWindowTextA(DestinationField, text.c_str());
+  SetWindowTextW(DestinationField, FromUtf8(text).c_str());
 }
 
 void TForm1::ClearFileList() {
@@ -36,10 +36,11 @@ void TForm1::ClearFileList() {
 
 void TForm1::AppendFile(const std::string& name) {
   CheckListRoom(FileCount());
-  // Shown as the system shows the name in its code page; the bytes found are what the run
-  // opens, so a name converts whatever the list makes of it.
+  // Shown readably, an unpaired surrogate escaped; the name found is what the run opens, so a
+  // name converts whatever the list makes of it.
+  const std::wstring shown = FromUtf8(DisplayName(name, ShownEncoding::kWtf8));
   const LRESULT index =
-      SendMessageA(FileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      SendMessageW(FileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   if (index == LB_ERR || index == LB_ERRSPACE) {
     throw EListError("Unable to insert a line");
   }
@@ -84,8 +85,8 @@ void TForm1::ProcessPendingEvents() {
 
 void TForm1::ShowFailureReport(const std::string& text) {
   // Modal over the window, which is disabled meanwhile; the focus returns where it was.
-  MessageBoxW(handle_, platform::WideText(text, CP_ACP).c_str(),
-              FromUtf8(kApplicationTitle).c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+  MessageBoxW(handle_, FromUtf8(text).c_str(), FromUtf8(kApplicationTitle).c_str(),
+              MB_OK | MB_ICONERROR | MB_APPLMODAL);
 }
 
 void RunMessageLoop(TForm1& form) {

@@ -18,8 +18,8 @@ namespace ravelin::ui::win32 {
 inline constexpr wchar_t kWindowClass[] = L"TForm1";
 
 // The program's one window. Its controls hold all the state of the two commands, which reach
-// them through FormControls. Folder texts and names are bytes of the ANSI code page, as
-// DiChat wrote them; captions are set as wide text, so they read right on any system.
+// them through FormControls. Folder texts and names are carried as WTF-8 and every text is set
+// and read as wide text, so that any name, and the Cyrillic captions, read right on any system.
 class TForm1 : public FormControls {
  public:
   // Creates the window, hidden, with every control of the design.
@@ -131,7 +131,7 @@ class TForm1 : public FormControls {
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::vector<Placed> placed_;
-  std::vector<std::string> names_;  // the list's names as found, byte for byte
+  std::vector<std::string> names_;  // the list's names as found, as WTF-8
   HWND focus_ = nullptr;            // the control that has the focus while the window has
   int scroll_x_ = 0;
   int scroll_y_ = 0;

@@ -5,7 +5,7 @@
 namespace ravelin::ui::win32 {
 
 std::wstring FromUtf8(std::string_view text) {
-  return platform::WideText(text, CP_UTF8);
+  return platform::WideText(text);
 }
 
 std::wstring WindowText(HWND window) {
@@ -15,11 +15,8 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-std::string WindowBytes(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
+std::string WindowUtf8(HWND window) {
+  return platform::Wtf8Text(WindowText(window));
 }
 
 }  // namespace ravelin::ui::win32

@@ -1,4 +1,4 @@
-// Texts between the design's UTF-8, the system's wide characters and a window's own text.
+// Texts between the program's UTF-8, the system's wide characters and a window's own text.
 #pragma once
 
 #include <windows.h>
@@ -8,14 +8,15 @@
 
 namespace ravelin::ui::win32 {
 
-// A UTF-8 text of the design as the wide text the W functions take.
+// UTF-8 (a text of the design, or WTF-8 as folders and names are carried: text_encoding.h) as
+// the wide text the W functions take.
 std::wstring FromUtf8(std::string_view text);
 
 // A window's text as wide characters.
 std::wstring WindowText(HWND window);
 
-// A window's text as bytes of the system's code page. The folder fields are read so, as the
-// ANSI application the original was: CreateFileA and FindFirstFileA take them back unchanged.
-std::string WindowBytes(HWND window);
+// A window's text as WTF-8. The folder fields are read so: every character typed or pasted
+// into them reaches the file functions, whatever the ANSI code page.
+std::string WindowUtf8(HWND window);
 
 }  // namespace ravelin::ui::win32

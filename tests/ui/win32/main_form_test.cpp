@@ -23,7 +23,6 @@ namespace {
 
 using test::AddHistories;
 using test::Bar;
-using test::Bytes;
 using test::Listed;
 using test::NamesIn;
 using test::PlaceOf;
@@ -32,6 +31,7 @@ using test::ReportCatcher;
 using test::ShownReport;
 using test::TempDir;
 using test::Text;
+using test::Utf8;
 using test::WriteBytes;
 
 std::vector<int> Box(const RECT& r) {
@@ -39,7 +39,7 @@ std::vector<int> Box(const RECT& r) {
 }
 
 std::wstring Wide(std::string_view utf8) {
-  return platform::WideText(utf8, CP_UTF8);
+  return platform::WideText(utf8);
 }
 
 // The controls that are not where the design puts them (at 96 dpi), by their original names.
@@ -95,9 +95,14 @@ void ShowActive(TForm1& form) {
   ASSERT_TRUE(PumpUntil(form, [&] { return GetActiveWindow() == form.Handle(); }));
 }
 
+// Types UTF-8 (WTF-8) into a field, as the user would type its characters.
+void Type(HWND field, const std::string& text) {
+  SetWindowTextW(field, Wide(text).c_str());
+}
+
 void SetFolders(TForm1& form, const std::string& source, const std::string& destination) {
-  SetWindowTextA(form.SourceField, source.c_str());
-  SetWindowTextA(form.DestinationField, destination.c_str());
+  Type(form.SourceField, source);
+  Type(form.DestinationField, destination);
 }
 
 // The window, recording what the counters and the bar show each time a run lets it take input.
@@ -105,7 +110,7 @@ class RecordingForm : public TForm1 {
  public:
   RecordingForm() : TForm1(GetModuleHandleW(nullptr)) {}
   void ProcessPendingEvents() override {
-    seen.push_back(Bytes(ConvertedCounter) + " " + Bar(ProgressBar));
+    seen.push_back(Utf8(ConvertedCounter) + " " + Bar(ProgressBar));
     if (between_files) {
       between_files();
     }
@@ -234,13 +239,13 @@ TEST(Win32FormTest, EnterAndSpacePressOnlyTheFocusedButton) {
     }
     Key(form, VK_ESCAPE);
   }
-  EXPECT_EQ(Bytes(form.SourceField), source.Path());
+  EXPECT_EQ(Utf8(form.SourceField), source.Path());
   EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
 
   SetFocus(form.ListButton);
   Key(form, VK_RETURN);
-  EXPECT_EQ(Bytes(form.SourceField), source.Path() + "\\");
-  EXPECT_EQ(Bytes(form.FoundCounter), "1");
+  EXPECT_EQ(Utf8(form.SourceField), source.Path() + "\\");
+  EXPECT_EQ(Utf8(form.FoundCounter), "1");
   EXPECT_EQ(GetFocus(), form.ListButton);
 
   SendMessageW(form.FileList, LB_RESETCONTENT, 0, 0);
@@ -260,8 +265,8 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(Listed(form.FileList),
             (std::vector<std::string>{"D[i]Chat_hist_a.txt", "D[i]Chat_hist_b.txt",
                                       "D[i]Chat_hist_c.txt"}));
-  EXPECT_EQ(Bytes(form.FoundCounter), "3");
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
+  EXPECT_EQ(Utf8(form.FoundCounter), "3");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
   EXPECT_EQ(Bar(form.ProgressBar), "3/0-3");
   // Input is taken after the first file and the last, and in between at the screen's refresh
   // rate: what was seen follows the files in order.
@@ -274,11 +279,11 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
-  SetWindowTextA(form.SourceField, empty.Path().c_str());
+  Type(form.SourceField, empty.Path());
   SendMessageW(form.ListButton, BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(Bytes(form.FoundCounter), "0");
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
+  EXPECT_EQ(Utf8(form.FoundCounter), "0");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
   const int narrow = PlaceOf(form.FoundCounter).right;
   form.SetFoundCount(123456);
   EXPECT_EQ(PlaceOf(form.FoundCounter).left, DesignOf(Control::kFoundCounter).left);
@@ -286,8 +291,52 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
 
   // A run over an empty folder: nothing converted, the bar's range 0 to 0.
   SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "0");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "0");
   EXPECT_EQ(Bar(form.ProgressBar), "0/0-0");
+}
+
+// Folders and names in any script, whatever the ANSI code page: listed readably in NTFS's
+// order, converted into files of the same names, the fields keeping every character.
+TEST(Win32FormTest, ListsAndConvertsNamesOfAnyScript) {
+  TempDir base;
+  const std::string source = base / "Откуда Ελ 日本";
+  const std::string destination = base / "Куда \xF0\x9F\x98\x80";
+  test::MakeFolder(source);
+  test::MakeFolder(destination);
+  const std::vector<std::string> names = {"Вика", "Ελένη", "日本語", "\xF0\x9F\x98\x80 ok", "ёлка"};
+  for (const std::string& name : names) {
+    WriteBytes(source + "\\" + test::kHistoryPrefix + name + ".txt", test::History(name));
+  }
+  RecordingForm form;
+  SetFolders(form, source, destination);
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+
+  EXPECT_EQ(Text(form.SourceField), Wide(source + "\\"));
+  EXPECT_EQ(Text(form.DestinationField), Wide(destination + "\\"));
+  EXPECT_EQ(Listed(form.FileList),
+            (std::vector<std::string>{"D[i]Chat_hist_Ελένη.txt", "D[i]Chat_hist_ёлка.txt",
+                                      "D[i]Chat_hist_Вика.txt", "D[i]Chat_hist_日本語.txt",
+                                      "D[i]Chat_hist_\xF0\x9F\x98\x80 ok.txt"}));
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "5");
+  for (const std::string& name : names) {
+    EXPECT_EQ(ReadBytes(destination + "\\" + name + ".txt"), test::Converted(name)) << name;
+  }
+  EXPECT_EQ(NamesIn(destination).size(), names.size());
+}
+
+// The design's Cyrillic folders are written back whole when the list button normalises them,
+// on a system whose code page has no Cyrillic too.
+TEST(Win32FormTest, TheDefaultFoldersSurviveAListing) {
+  RecordingForm form;
+  {
+    ReportCatcher catcher(form.Handle());
+    SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+    EXPECT_TRUE(catcher.reports.empty());  // a missing folder lists nothing, and is no failure
+  }
+  for (Control field : {Control::kSourceField, Control::kDestinationField}) {
+    EXPECT_EQ(Text(form.HandleOf(field)), Wide(std::string(DesignOf(field).caption) + "\\"));
+  }
+  EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
 }
 
 TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
@@ -312,8 +361,8 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
     EXPECT_TRUE(report.icon);
     EXPECT_TRUE(report.owner_disabled);
   }
-  EXPECT_EQ(Bytes(form.FoundCounter), "4");
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "2");
+  EXPECT_EQ(Utf8(form.FoundCounter), "4");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
   EXPECT_EQ(Bar(form.ProgressBar), "2/0-4");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
@@ -323,7 +372,7 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
   // The window is usable again: a listing runs as usual.
   test::Remove(source / "D[i]Chat_hist_c.txt");
   SendMessageW(form.ListButton, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.FoundCounter), "3");
+  EXPECT_EQ(Utf8(form.FoundCounter), "3");
 }
 
 TEST(Win32FormTest, PressesDuringARunAreIgnored) {
@@ -349,8 +398,8 @@ TEST(Win32FormTest, PressesDuringARunAreIgnored) {
   form.between_files = nullptr;
   EXPECT_TRUE(pressed_during_run);
   EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 2);
-  EXPECT_EQ(Bytes(form.FoundCounter), "2");
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "2");
+  EXPECT_EQ(Utf8(form.FoundCounter), "2");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_FALSE(form.CommandRunning());
 }
@@ -364,7 +413,7 @@ TEST(Win32FormTest, ACloseDuringARunLetsItFinishThenQuits) {
   SetFolders(form, source.Path(), destination.Path());
   PostMessageW(form.Handle(), WM_CLOSE, 0, 0);  // handled after the first file
   SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "3");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
   EXPECT_EQ(NamesIn(destination.Path()).size(), 3u);
   EXPECT_TRUE(IsWindowVisible(form.Handle()));
   MSG quit = {};
@@ -394,7 +443,7 @@ TEST(Win32FormTest, ALongFileLetsTheWindowTakeInput) {
   SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(ticked_during_run);
-  EXPECT_EQ(Bytes(form.ConvertedCounter), "1");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "1");
 }
 
 TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {

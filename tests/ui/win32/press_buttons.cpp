@@ -23,15 +23,16 @@ int Fail(const char* what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments as UTF-16, so that folders of any name are typed whole.
+int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
     return Fail("usage: ravelin_press_buttons RAVELIN.EXE SOURCE DESTINATION");
   }
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::string command = std::string("\"") + argv[1] + "\"";
-  if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  std::wstring command = std::wstring(L"\"") + argv[1] + L"\"";
+  if (!CreateProcessW(argv[1], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     return Fail("cannot start the program");
   }
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
     return Fail("no window");
   }
   auto control = [form](Control which) { return GetDlgItem(form, TForm1::ControlId(which)); };
-  SendMessageA(control(Control::kSourceField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
-  SendMessageA(control(Control::kDestinationField), WM_SETTEXT, 0,
+  SendMessageW(control(Control::kSourceField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
+  SendMessageW(control(Control::kDestinationField), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(argv[3]));
   // The press returns when the handler has, that is when the run is over.
   DWORD_PTR ignored = 0;
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
                            &ignored)) {
     return Fail("the run did not end");
   }
-  const std::string found = ravelin::test::Bytes(control(Control::kFoundCounter));
-  const std::string converted = ravelin::test::Bytes(control(Control::kConvertedCounter));
+  const std::string found = ravelin::test::Utf8(control(Control::kFoundCounter));
+  const std::string converted = ravelin::test::Utf8(control(Control::kConvertedCounter));
   std::printf("%s %s\n", found.c_str(), converted.c_str());
   PostMessageW(form, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {

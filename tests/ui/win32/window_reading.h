@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
+
 namespace ravelin::test {
 
 // A window's text as wide characters.
@@ -20,13 +22,9 @@ inline std::wstring Text(HWND window) {
   return text;
 }
 
-// A window's text as bytes of the system's code page.
-inline std::string Bytes(HWND window) {
-  std::string text(static_cast<std::size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1,
-                   '\0');
-  text.resize(static_cast<std::size_t>(
-      SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-  return text;
+// A window's text as UTF-8 (WTF-8), as the program carries texts: whatever the code page.
+inline std::string Utf8(HWND window) {
+  return platform::Wtf8Text(Text(window));
 }
 
 // A control's place relative to its parent's client area.
@@ -50,14 +48,14 @@ inline int TextWidth(HWND window) {
   return size.cx;
 }
 
-// The entries of a list box, as bytes.
+// The entries of a list box as UTF-8 (WTF-8).
 inline std::vector<std::string> Listed(HWND list) {
   std::vector<std::string> names;
-  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    std::string name(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)), '\0');
-    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()));
-    names.push_back(name);
+    std::wstring name(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()));
+    names.push_back(platform::Wtf8Text(name));
   }
   return names;
 }
