@@ -36,7 +36,7 @@ void RunReport::Progress(int number, std::uint64_t done, std::uint64_t total) {
   }
 }
 
-void RunReport::Finished(int number, OutputChange /*change*/) {
+void RunReport::Finished(int number, const OutputResult& /*result*/) {
   finished_ = number + 1;
   ShowFile(number + 1, std::nullopt);  // the next one's name at once
 }

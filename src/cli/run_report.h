@@ -35,7 +35,7 @@ class RunReport final : public RunObserver {
   void Begin();
   void Started(int number, std::uint64_t size) override;
   void Progress(int number, std::uint64_t done, std::uint64_t total) override;
-  void Finished(int number, OutputChange change) override;
+  void Finished(int number, const OutputResult& result) override;
   // Prints the failure with the path of its file; true with keep_going.
   bool Failed(int number, const Exception& failure) override;
 
