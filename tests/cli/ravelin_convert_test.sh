@@ -262,12 +262,15 @@ for f in "$work/piped_out"/*; do [ "$(hex "$f")" == "$fox_bytes" ] && converted=
 check "reader gone: status, files in place, nothing left" "141 51 98" \
   "$status $converted $(ls -A "$work/piped_out" | wc -l)"
 
-# With few file handles the outputs waiting for their flush go in place early.
-copies "$work/fds" 100 159
-olds "$work/fds_out" 100 159
-(ulimit -n 40; "$bin" "$work/fds" "$work/fds_out" 2>"$work/err")
-check "few file handles" "0 Converted 60 of 60 history files. yes" \
-  "$? $(cat "$work/err") $(all_converted "$work/fds_out")"
+# With few file handles the outputs waiting for their flush go in place early. (Not under the
+# sanitizers, whose runtime needs file handles of its own to check a throw.)
+if [ "${RAVELIN_SANITIZED:-0}" != 1 ]; then
+  copies "$work/fds" 100 159
+  olds "$work/fds_out" 100 159
+  (ulimit -n 40; "$bin" "$work/fds" "$work/fds_out" 2>"$work/err")
+  check "few file handles" "0 Converted 60 of 60 history files. yes" \
+    "$? $(cat "$work/err") $(all_converted "$work/fds_out")"
+fi
 
 # Two runs at once into one folder, replacing each other's outputs, refuse nothing.
 copies "$work/twice_a" 100 399

@@ -292,6 +292,9 @@ TEST(DataSafety, FewTemporaryFilesWaitAndLeftoversOfGoneRunsAreRemoved) {
 // With few file handles, the outputs waiting for their flush (each holds one) are put in place
 // early instead of the run failing.
 TEST(DataSafety, FewFileHandlesCommitTheWaitingOutputsEarly) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime needs file handles of its own to check a throw";
+#endif
   TempDir source;
   TempDir destination;
   for (int i = 0; i < 40; ++i) {
