@@ -23,10 +23,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work"/{big,huge,empty_lines,small,small_other,out,copy,none}
+mkdir -p "$work"/{big,huge,empty_lines,small,small_other,other,merged,out,copy,none}
 
 echo "Generating: histories of 100 MiB and 1 GiB, 100 MiB of empty lines, 2000 of 16 KiB ..." >&2
 "$build/bench/make_histories" "$work/big" 1 $((100 * 1024 * 1024))
+# Another copy's 10 MiB of other messages (another seed), merged into the big one's conversion:
+# the QIP history that the big history is then merged into again.
+"$build/bench/make_histories" "$work/other" 1 $((10 * 1024 * 1024)) 2009
+"$convert" "$work/big" "$work/merged" 2>/dev/null
+"$convert" --merge "$work/other" "$work/merged" 2>/dev/null
 "$build/bench/make_histories" "$work/huge" 1 $((1024 * 1024 * 1024))
 head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty_lines/D[i]Chat_hist_e.txt"
 "$build/bench/make_histories" "$work/small" 2000 $((16 * 1024))
@@ -76,14 +81,20 @@ read -r replace_ours replace_cp < <(median \
   "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'")
 read -r window_ours window_cli < <(median "$fresh" "$window '$work/small' '$work/out'" \
   "$convert '$work/small' '$work/out'")
+# Every message of the history is there already: the merge reads both files and writes nothing.
+read -r merge_ours merge_plain < <(median "$fresh" "$convert --merge '$work/big' '$work/merged'" \
+  "$convert '$work/big' '$work/out'")
 
-peak() {  # peak SOURCE: peak resident memory of a conversion, in KiB
+peak() {  # peak SOURCE [DESTINATION [OPTION...]]: peak resident memory of a conversion, in KiB
   rm -rf "$work/out" && mkdir "$work/out"
-  /usr/bin/time -f %M "$convert" "$1" "$work/out" 2>&1 >/dev/null | tail -n 1
+  local options=("${@:3}")
+  /usr/bin/time -f %M "$convert" "${options[@]}" "$1" "${2:-$work/out}" 2>&1 >/dev/null |
+    tail -n 1
 }
 baseline_kib=$(peak "$work/none")
 huge_kib=$(peak "$work/huge")
 empty_kib=$(peak "$work/empty_lines")
+merge_kib=$(peak "$work/big" "$work/merged" --merge)
 rm -rf "$work/out" && mkdir "$work/out"
 pause_ms=$(RAVELIN_BENCH_PAUSE=1 "$window" "$work/huge" "$work/out")
 
@@ -95,10 +106,13 @@ row "2000 histories of 16 KiB, empty folder" "$small_ours" "$small_cp" "cp" 1.2
 row "the same 2000 again (unchanged outputs)" "$same_ours" "$same_cp" "cp over copies" 1.2
 row "2000 replacing 2000 different outputs" "$replace_ours" "$replace_cp" "cp over copies" 1.6
 row "2000 histories, window code path (Xvfb)" "$window_ours" "$window_cli" "ravelin-convert" 1.15
-awk -v base="$baseline_kib" -v huge="$huge_kib" -v empty="$empty_kib" -v pause="$pause_ms" 'BEGIN {
-  h = (huge - base) / 1024; e = (empty - base) / 1024
+row "merge 100 MiB into its conversion + 10 MiB" "$merge_ours" "$merge_plain" "conversion" 2.5
+awk -v base="$baseline_kib" -v huge="$huge_kib" -v empty="$empty_kib" -v merge="$merge_kib" \
+  -v pause="$pause_ms" 'BEGIN {
+  h = (huge - base) / 1024; e = (empty - base) / 1024; m = (merge - base) / 1024
   printf "| %-44s | %8.1f MiB | %-29s | %6s | <= 8 MiB | %s |\n", "peak memory above baseline, 1 GiB history", h, "", "", (h <= 8 ? "met" : "NOT met")
   printf "| %-44s | %8.1f MiB | %-29s | %6s | <= 8 MiB | %s |\n", "peak memory above baseline, 100 MiB of LF", e, "", "", (e <= 8 ? "met" : "NOT met")
+  printf "| %-44s | %8.1f MiB | %-29s | %6s | <= 8 MiB | %s |\n", "peak memory above baseline, the merge above", m, "", "", (m <= 8 ? "met" : "NOT met")
   printf "| %-44s | %9.1f ms | %-29s | %6s | <= 100 ms | %s |\n", "longest pause of the window, 1 GiB history", pause, "", "", (pause <= 100 ? "met" : "NOT met")
   printf "(baseline: a run over an empty folder, %.1f MiB)\n", base / 1024 }'
 echo
