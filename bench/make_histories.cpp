@@ -2,7 +2,8 @@
 // marker line, a header line "#<nick>  DD.MM.YYYY HH:MM:SS :" and one to three lines of
 // Cyrillic and Latin text in CP1251, CR LF line ends.
 //
-//   make_histories FOLDER COUNT BYTES   COUNT files D[i]Chat_hist_NNNNN.txt of about BYTES each
+//   make_histories FOLDER COUNT BYTES [SEED]   COUNT files D[i]Chat_hist_NNNNN.txt of about
+//                                              BYTES each; another SEED, other messages
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -52,13 +53,13 @@ std::string History(std::mt19937& random, std::size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_histories FOLDER COUNT BYTES\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: make_histories FOLDER COUNT BYTES [SEED]\n");
     return 2;
   }
   const long count = std::atol(argv[2]);
   const auto bytes = static_cast<std::size_t>(std::atoll(argv[3]));
-  std::mt19937 random(20071224);
+  std::mt19937 random(argc == 5 ? static_cast<unsigned>(std::atol(argv[4])) : 20071224u);
   for (long i = 0; i < count; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/D[i]Chat_hist_%05ld.txt", i);

@@ -28,7 +28,13 @@ lead='DiChat history\r\nContact\r\nUIN 123456789\r\n\r\n==========\r\n'
 
 echo "Generating the corpora ..." >&2
 mkdir -p "$work"/{big,huge,empty_lines,single_line,header_line,small,small_other,h10k,h100k,none}
+mkdir -p "$work"/{other,merged}
 make_histories "$work/big" 1 $((100 * 1024 * 1024))
+# Another copy's 10 MiB of other messages (another seed), merged into the big one's conversion:
+# the QIP history that the big history is then merged into again.
+make_histories "$work/other" 1 $((10 * 1024 * 1024)) 2009
+"$convert" "$work/big" "$work/merged" 2>/dev/null
+"$convert" --merge "$work/other" "$work/merged" 2>/dev/null
 make_histories "$work/huge" 1 $((1024 * 1024 * 1024))
 head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty_lines/D[i]Chat_hist_e.txt"
 { printf "$lead"; head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' 'x'; printf '\r\n'; } \
@@ -103,6 +109,9 @@ big="$work/big/D[i]Chat_hist_00000.txt"
   pair "2000 replacing 2000 different outputs" 1.3 "cp over copies" \
     "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'; sync" \
     "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
+  # Every message of the history is there already: the merge reads both files, writes nothing.
+  pair "merge 100 MiB into its conversion + 10 MiB" 2.5 "conversion" "$fresh" \
+    "$convert --merge '$work/big' '$work/merged'" "$convert '$work/big' '$work/out'"
   pair "100,000 histories of 1 KiB (against 10,000)" 12 "10,000 of them" "$fresh" \
     "$convert '$work/h100k' '$work/out'" "$convert '$work/h10k' '$work/out'"
   # The window's run, from the press to the last repaint, timed inside the program, against
@@ -123,15 +132,23 @@ big="$work/big/D[i]Chat_hist_00000.txt"
     "$(awk -v s="$sum_c" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
 } | tee "$table" >&2
 
-peak() {  # peak SOURCE: peak resident memory of a conversion, in KiB
+peak() {  # peak SOURCE [DESTINATION [OPTION...]]: peak resident memory of a conversion, in KiB
   rm -rf "$work/out" && mkdir "$work/out"
-  /usr/bin/time -f %M "$convert" "$1" "$work/out" 2>&1 >/dev/null | tail -n 1
+  local options=("${@:3}")
+  /usr/bin/time -f %M "$convert" "${options[@]}" "$1" "${2:-$work/out}" 2>&1 >/dev/null |
+    tail -n 1
 }
 baseline_kib=$(peak "$work/none")
 memory_rows=()
 for corpus in "1 GiB history:huge" "100 MiB of empty lines:empty_lines" \
-  "100 MiB single line:single_line" "100 MiB header line:header_line"; do
-  kib=$(peak "$work/${corpus#*:}")
+  "100 MiB single line:single_line" "100 MiB header line:header_line" \
+  "the merge above:big:merged"; do
+  IFS=: read -r _ source destination <<<"$corpus"
+  if [[ -n $destination ]]; then
+    kib=$(peak "$work/$source" "$work/$destination" --merge)
+  else
+    kib=$(peak "$work/$source")
+  fi
   memory_rows+=("$(awk -v name="peak memory, ${corpus%%:*}" -v k="$kib" \
     -v base="$baseline_kib" 'BEGIN { m = (k - base) / 1024
       printf "| %-46s | %8.1f MiB | %-29s | %17s | <= 8 MiB | %s |\n", name, m, "", "",

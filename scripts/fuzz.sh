@@ -14,7 +14,7 @@ CC=clang CXX=clang++ ravelin_build "$build" -DRAVELIN_FUZZ=ON -DRAVELIN_BUILD_TE
   -DRAVELIN_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 status=0
-for target in read_lines convert_lines convert_file; do
+for target in read_lines convert_lines convert_file merge_histories; do
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   mkdir -p "$corpus" "$findings"

@@ -76,7 +76,7 @@ int CheckCommand(const Invocation& invocation) {
     NoteNoneFound(invocation.source);
   }
   PrintLine(Summary("Checked", static_cast<int>(read), static_cast<int>(names.size()),
-                    std::to_string(out_of_shape) + " header " +
+                    ", " + std::to_string(out_of_shape) + " header " +
                         (out_of_shape == 1 ? "line" : "lines") + " out of shape"));
   return out_of_shape == 0 && read == names.size() ? kExitSuccess : kExitFailure;
 }

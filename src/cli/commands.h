@@ -13,6 +13,8 @@ struct Invocation {
   std::string source;            // never empty
   std::string destination;       // the conversion's only; never empty there
   bool keep_going = false;       // the conversion: go on after a failed file
+  bool merge = false;            // the conversion: combine with existing QIP histories
+  bool dry_run = false;          // the conversion: read everything, write nothing, tell the plan
   bool null_ends_names = false;  // the listing: a NUL after each name instead of a line end
 };
 
@@ -45,6 +47,8 @@ struct Switch {
 
 inline constexpr Switch kSwitches[] = {
     {"--keep-going", 'k', "", &Invocation::keep_going, "--keep-going goes with a conversion only"},
+    {"--merge", 'm', "", &Invocation::merge, "--merge goes with a conversion only"},
+    {"--dry-run", 'n', "", &Invocation::dry_run, "--dry-run goes with a conversion only"},
     {"--null", '0', "--list", &Invocation::null_ends_names, "--null goes with --list only"},
 };
 
@@ -55,6 +59,10 @@ std::string FolderForNames(const std::string& given);
 // Whether the folder SOURCE can be searched for histories; reports why not
 // ("ravelin-convert: SOURCE: no such folder") when it cannot.
 bool SourceCanBeSearched(const std::string& source);
+// Whether DESTINATION is a folder to put outputs in; reports why not ("ravelin-convert:
+// DESTINATION: no such folder", "...: not a folder") when it is not. A folder that may be written
+// but not read is one.
+bool DestinationTakesFiles(const std::string& destination);
 // The note for a folder without histories: "no history files found in SOURCE".
 void NoteNoneFound(const std::string& source);
 

@@ -1,4 +1,5 @@
-// ravelin-convert SOURCE DESTINATION: the conversion run, its progress and its summary.
+// ravelin-convert SOURCE DESTINATION: the conversion run (a merge, a dry run), its progress and
+// its summary.
 #include <memory>
 
 #include "cli/commands.h"
@@ -9,9 +10,39 @@
 #include "convert/engine.h"
 
 namespace ravelin::cli {
+namespace {
+
+std::string Counted(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// "Converted 7 of 7 history files (7 unchanged).", "Merged 3 of 3 history files: 120 messages
+// added, 40 already there.", "Read 2 of 3 history files, 1 failed, nothing written.", ...
+std::string RunSummary(const RunReport& report, const Invocation& invocation) {
+  const RunReport::Totals totals = report.Sum();
+  std::string after;
+  if (!invocation.merge && !invocation.dry_run && totals.unchanged > 0) {
+    after = " (" + std::to_string(totals.unchanged) + " unchanged)";
+  }
+  if (report.FailedCount() > 0) {
+    after += ", " + std::to_string(report.FailedCount()) + " failed";
+  }
+  if (invocation.dry_run) {
+    after += ", nothing written";
+  }
+  if (invocation.merge) {
+    after += ": " + Counted(totals.added, "message", "messages") +
+             (invocation.dry_run ? " to add, " : " added, ") + std::to_string(totals.present) +
+             " already there";
+  }
+  const char* verb = invocation.dry_run ? "Read" : invocation.merge ? "Merged" : "Converted";
+  return Summary(verb, report.ConvertedCount(), report.FoundCount(), after);
+}
+
+}  // namespace
 
 int ConvertCommand(const Invocation& invocation) {
-  if (!SourceCanBeSearched(invocation.source)) {
+  if (!SourceCanBeSearched(invocation.source) || !DestinationTakesFiles(invocation.destination)) {
     return kExitFailure;
   }
   const std::string source_folder = FolderForNames(invocation.source);
@@ -20,12 +51,16 @@ int ConvertCommand(const Invocation& invocation) {
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
   RunReport report({invocation.source, invocation.destination, list}, invocation.keep_going,
                    terminal.get(), Shown());
+  if (invocation.dry_run) {
+    report.PrintPlans();
+  }
   int status = kExitSuccess;
   report.Begin();
   try {
-    RunConversion(list, report);
+    RunConversion(list, report, {.merge = invocation.merge, .dry_run = invocation.dry_run});
   } catch (const StopRequested&) {
     report.EndProgress();
+    PrintLine(Summary("Stopped after", report.ConvertedCount(), report.FoundCount()));
     throw;  // not a failure: main ends as the signal asks
   } catch (const Exception&) {
     status = kExitFailure;  // reported as it happened
@@ -35,15 +70,16 @@ int ConvertCommand(const Invocation& invocation) {
     status = kExitFailure;
   }
   report.EndProgress();
+  if (invocation.dry_run && !FlushStandardOutput()) {
+    status = kExitFailure;
+  }
   if (report.FoundCount() == 0 && status == kExitSuccess) {
     NoteNoneFound(invocation.source);
   }
-  std::string failed;
   if (report.FailedCount() > 0) {
-    failed = std::to_string(report.FailedCount()) + " failed";
     status = kExitFailure;
   }
-  PrintLine(Summary("Converted", report.ConvertedCount(), report.FoundCount(), failed));
+  PrintLine(RunSummary(report, invocation));
   return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/terminal.h"
 #include "convert/engine.h"
 
 namespace ravelin::cli {
@@ -13,12 +14,15 @@ int ListCommand(const Invocation& invocation) {
     return kExitFailure;
   }
   const std::vector<std::string> names = ListHistories(FolderForNames(invocation.source));
-  // The bytes as they are, so that a script can open the files by them; a name may hold a
-  // line end, which only NUL-ended names survive.
-  const char end = invocation.null_ends_names ? '\0' : '\n';
+  // For a script the bytes as they are, so that it can open the files by them (a name may hold
+  // a line end, which only NUL-ended names survive); on a terminal readably, as elsewhere.
   for (const std::string& name : names) {
-    std::fwrite(name.data(), 1, name.size(), stdout);
-    std::fputc(end, stdout);
+    if (invocation.null_ends_names) {
+      std::fwrite(name.data(), 1, name.size(), stdout);
+      std::fputc('\0', stdout);
+    } else {
+      WriteText(stdout, ForStandardOutput(name, ShownName(name)) + "\n");
+    }
   }
   if (!FlushStandardOutput()) {
     return kExitFailure;

@@ -23,36 +23,31 @@ namespace ravelin::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: ravelin-convert [-k] SOURCE DESTINATION\n"
+    "Usage: ravelin-convert [-k] [-m] [-n] SOURCE DESTINATION\n"
     "       ravelin-convert --list [-0] SOURCE\n"
     "       ravelin-convert --check SOURCE\n"
     "       ravelin-convert --help | --version\n";
 
+// One screen of a terminal of 80 columns and 24 lines, with the usage above it; the man page
+// says the rest.
 const char kHelp[] =
-    "Converts DiChat history files (D[i]Chat_hist_<name>.txt) into QIP history files.\n"
+    "Converts the DiChat histories (D[i]Chat_hist_<name>.txt) in the folder SOURCE\n"
+    "into QIP histories <name>.txt in the folder DESTINATION, replacing those files.\n"
+    "  -k, --keep-going  go on after a failed file; each failure is reported\n"
+    "  -m, --merge       combine with an existing <name>.txt instead of replacing\n"
+    "                    it: all its messages and the new ones, in time order\n"
+    "  -n, --dry-run     write nothing; print per history \"new\", \"replace\",\n"
+    "                    \"unchanged\" or \"merge +N\", a tab and the output's path\n"
+    "  --list            print the names of the histories in SOURCE, as raw bytes\n"
+    "  -0, --null        with --list: end each name with a NUL byte, for xargs -0\n"
+    "  --check           print each header line the conversion would mangle, as\n"
+    "                    PATH:LINE: header \"...\" becomes \"...\"; write nothing\n"
+    "  --                end of options, for a folder whose name begins with -\n"
     "\n"
-    "  ravelin-convert [-k] SOURCE DESTINATION\n"
-    "      Converts every history file in the folder SOURCE into <name>.txt in the folder\n"
-    "      DESTINATION, replacing files of those names. Stops at the first failure; files\n"
-    "      converted before it stay.\n"
-    "  -k, --keep-going\n"
-    "      Converts every history file even after a failure; each failure is reported as\n"
-    "      it happens and the exit status is 1 when any failed.\n"
-    "  ravelin-convert --list [-0] SOURCE\n"
-    "      Prints the names of the history files in SOURCE as raw bytes, one per line.\n"
-    "  -0, --null\n"
-    "      Ends each name with a NUL byte instead of a line end (for xargs -0).\n"
-    "  ravelin-convert --check SOURCE\n"
-    "      Reads the history files without writing anything and prints each header line\n"
-    "      the conversion would mangle, as PATH:LINE: header \"...\" becomes \"...\".\n"
-    "\n"
-    "A failure names its file: \"ravelin-convert: PATH: TEXT\". On a terminal the file\n"
-    "being converted is shown on standard error. A backslash in a folder is taken as a\n"
-    "folder separator. Use -- before a folder whose name begins with a hyphen.\n"
-    "\n"
-    "Exit status: 0 on success (also when SOURCE holds no history file); 1 when SOURCE\n"
-    "cannot be read, a file could not be converted or read, or --check found a header\n"
-    "line out of shape; 2 on a usage error.\n";
+    "A failure names its file: \"ravelin-convert: PATH: TEXT\". A backslash in a\n"
+    "folder is a separator. Exit status: 0 success; 1 a folder or file could not\n"
+    "be read or written, or --check found a header out of shape; 2 usage error;\n"
+    "128+N stopped by signal N. See ravelin-convert(1).\n";
 
 int UsageError(const std::string& message) {
   PrintError({}, message);

@@ -20,18 +20,35 @@ std::string ShownName(std::string_view name) {
   return DisplayName(name, Shown());
 }
 
-std::string ShownPath(std::string_view given_folder, std::string_view name) {
-  std::string path = ShownName(given_folder);
-  if (!given_folder.empty() && given_folder.back() != '/' && given_folder.back() != '\\') {
-#ifdef _WIN32
-    // The separator the user typed in the folder, the system's own when there is none.
-    const std::size_t last = given_folder.find_last_of("/\\");
-    path.push_back(last != std::string_view::npos ? given_folder[last] : '\\');
-#else
-    path.push_back('/');
-#endif
+namespace {
+
+// What goes between a folder as the user gave it and a name: nothing when it ends with a
+// separator; "/", or on Windows the separator the folder uses last ("\\" when it has none).
+std::string_view SeparatorAfter(std::string_view given_folder) {
+  if (given_folder.empty() || given_folder.back() == '/' || given_folder.back() == '\\') {
+    return {};
   }
-  return path + ShownName(name);
+#ifdef _WIN32
+  const std::size_t last = given_folder.find_last_of("/\\");
+  return last != std::string_view::npos ? given_folder.substr(last, 1) : "\\";
+#else
+  return "/";
+#endif
+}
+
+}  // namespace
+
+std::string ShownPath(std::string_view given_folder, std::string_view name) {
+  return ShownName(given_folder).append(SeparatorAfter(given_folder)).append(ShownName(name));
+}
+
+std::string GivenPath(std::string_view given_folder, std::string_view name) {
+  return std::string(given_folder).append(SeparatorAfter(given_folder)).append(name);
+}
+
+std::string ForStandardOutput(std::string_view bytes, std::string_view shown) {
+  static const bool terminal = StandardOutputIsTerminal();
+  return std::string(terminal ? shown : bytes);
 }
 
 void PrintError(std::string_view shown_path, std::string_view text) {
@@ -50,7 +67,22 @@ void PrintLine(std::string_view text) {
 }
 
 std::string CurrentFailureText() {
-  return FailureText(std::current_exception());
+  try {
+    throw;
+  } catch (const Exception& failure) {
+    return ReportedText(failure);
+  } catch (...) {
+    return FailureText(std::current_exception());
+  }
+}
+
+std::string ReportedText(const Exception& failure) {
+  std::string text = WithFullStop(failure.Message());
+  const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+  if (in_out != nullptr && in_out->Failure().reason != nullptr) {
+    text.append(" (").append(in_out->Failure().reason).append(")");
+  }
+  return text;
 }
 
 namespace {
@@ -76,14 +108,11 @@ bool FlushStandardOutput() {
   return false;
 }
 
-std::string Summary(std::string_view verb, int done, int found, std::string_view extra) {
+std::string Summary(std::string_view verb, int done, int found, std::string_view after) {
   std::string text(verb);
   text.append(" ").append(std::to_string(done)).append(" of ").append(std::to_string(found));
   text.append(found == 1 ? " history file" : " history files");
-  if (!extra.empty()) {
-    text.append(", ").append(extra);
-  }
-  return text + ".";
+  return text.append(after).append(".");
 }
 
 }  // namespace ravelin::cli

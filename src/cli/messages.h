@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errors.h"
 #include "convert/display_name.h"
 
 namespace ravelin::cli {
@@ -22,6 +23,12 @@ std::string ShownName(std::string_view name);
 // separator unless it ends with one, and the name, both shown readably. The separator is "/";
 // on Windows the one the folder uses last, "\" when it has none.
 std::string ShownPath(std::string_view given_folder, std::string_view name);
+// The same path as bytes, for a script to open.
+std::string GivenPath(std::string_view given_folder, std::string_view name);
+
+// A name or path on standard output: shown readably on a terminal, else its bytes as they are,
+// so that a script can open the file by it.
+std::string ForStandardOutput(std::string_view bytes, std::string_view shown);
 
 // "ravelin-convert: PATH: TEXT", or "ravelin-convert: TEXT" when `shown_path` is empty.
 void PrintError(std::string_view shown_path, std::string_view text);
@@ -33,6 +40,11 @@ void PrintLine(std::string_view text);
 // (inside a catch block only).
 std::string CurrentFailureText();
 
+// The text a failure is reported with: its own, with its full stop, and the reason the program
+// knows of it, if any, after it: "File access denied. (read-only file)". The text stays as the
+// window shows it, so that both name a failure alike.
+std::string ReportedText(const Exception& failure);
+
 // Flushes standard output; false after reporting "write error" when it could not be written
 // (a full disk, no standard output at all). A reader that went away (SIGPIPE) raises
 // StopRequested instead.
@@ -42,7 +54,7 @@ bool FlushStandardOutput();
 // the mode that writes it fails.
 void StandardOutputWasClosed();
 
-// The summary of a run: "<verb> N of M history files" and, when given, ", <extra>", ".".
-std::string Summary(std::string_view verb, int done, int found, std::string_view extra = {});
+// The summary of a run: "<verb> N of M history files", then `after` as it is, then ".".
+std::string Summary(std::string_view verb, int done, int found, std::string_view after = {});
 
 }  // namespace ravelin::cli

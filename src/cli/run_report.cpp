@@ -1,5 +1,6 @@
 #include "cli/run_report.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "cli/messages.h"
@@ -16,7 +17,11 @@ constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 RunReport::RunReport(const RunFolders& folders, bool keep_going, Terminal* terminal,
                      ShownEncoding encoding, Clock now)
-    : folders_(folders), keep_going_(keep_going), encoding_(encoding), now_(std::move(now)) {
+    : folders_(folders),
+      keep_going_(keep_going),
+      encoding_(encoding),
+      now_(std::move(now)),
+      results_(static_cast<std::size_t>(folders.list.Count())) {
   if (terminal != nullptr) {
     line_.emplace(*terminal, encoding);
   }
@@ -36,14 +41,59 @@ void RunReport::Progress(int number, std::uint64_t done, std::uint64_t total) {
   }
 }
 
-void RunReport::Finished(int number, OutputChange /*change*/) {
+void RunReport::Finished(int number, const OutputResult& result) {
   finished_ = number + 1;
+  results_.at(static_cast<std::size_t>(number)) = result;
+  if (print_plans_) {
+    PrintPlan(number, result);
+  }
   ShowFile(number + 1, std::nullopt);  // the next one's name at once
+}
+
+void RunReport::PrintPlan(int number, const OutputResult& result) {
+  EndProgress();  // standard output may be the same terminal
+  std::string line;
+  switch (result.change) {
+    case OutputChange::kNew:
+      line = "new";
+      break;
+    case OutputChange::kReplaced:
+      line = "replace";
+      break;
+    case OutputChange::kUnchanged:
+      line = "unchanged";
+      break;
+    case OutputChange::kMerged:
+      line = "merge +" + std::to_string(result.added);
+      break;
+  }
+  const std::string output = OutputName(folders_.list.Name(number));
+  line.append("\t")
+      .append(ForStandardOutput(GivenPath(folders_.destination, output),
+                                ShownPath(folders_.destination, output)))
+      .append("\n");
+  WriteText(stdout, line);
+  std::fflush(stdout);
+}
+
+RunReport::Totals RunReport::Sum() const {
+  Totals totals;
+  for (int number = 0; number < finished_; ++number) {
+    if (const auto& result = results_[static_cast<std::size_t>(number)]) {
+      totals.unchanged += result->change == OutputChange::kUnchanged ? 1 : 0;
+      totals.added += result->added;
+      totals.present += result->present;
+    }
+  }
+  return totals;
 }
 
 bool RunReport::Failed(int number, const Exception& failure) {
   EndProgress();
-  PrintError(ShownPathOf(number, failure), WithFullStop(failure.Message()));
+  PrintError(ShownPathOf(number, failure), ReportedText(failure));
+  if (number >= 0 && number < folders_.list.Count()) {
+    results_[static_cast<std::size_t>(number)].reset();
+  }
   if (!keep_going_) {
     finished_ = number;  // the outputs after it were dropped with it
     return false;

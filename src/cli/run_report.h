@@ -1,5 +1,5 @@
 // What ravelin-convert shows of a conversion run: the history being converted on a terminal,
-// every failure as it happens, and the counts for the summary.
+// every failure as it happens, a dry run's plan, and the counts for the summary.
 #pragma once
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/progress_line.h"
 #include "cli/terminal.h"
@@ -31,11 +32,15 @@ class RunReport final : public RunObserver {
             ShownEncoding encoding = ShownEncoding::kUtf8,
             Clock now = std::chrono::steady_clock::now);
 
+  // A dry run: each finished file's plan goes to standard output as a line of its own,
+  // "new", "replace", "unchanged" or "merge +N", a tab, and the output's path.
+  void PrintPlans() { print_plans_ = true; }
+
   // Shows the first file before any work, if there is one.
   void Begin();
   void Started(int number, std::uint64_t size) override;
   void Progress(int number, std::uint64_t done, std::uint64_t total) override;
-  void Finished(int number, OutputChange change) override;
+  void Finished(int number, const OutputResult& result) override;
   // Prints the failure with the path of its file; true with keep_going.
   bool Failed(int number, const Exception& failure) override;
 
@@ -49,9 +54,18 @@ class RunReport final : public RunObserver {
   int FailedCount() const { return failed_; }
   // Files converted: those finished less those that failed.
   int ConvertedCount() const { return finished_ - failed_; }
+  // Of the files converted: those left as they were, and the messages their merges added and
+  // found there already.
+  struct Totals {
+    int unchanged = 0;
+    std::uint64_t added = 0;
+    std::uint64_t present = 0;
+  };
+  Totals Sum() const;
 
  private:
   void ShowFile(int number, std::optional<int> percent);
+  void PrintPlan(int number, const OutputResult& result);
 
   RunFolders folders_;
   bool keep_going_;
@@ -61,6 +75,8 @@ class RunReport final : public RunObserver {
   std::chrono::steady_clock::time_point last_drawn_{};
   int finished_ = 0;  // the files finished, failed ones among them when the run went on
   int failed_ = 0;
+  std::vector<std::optional<OutputResult>> results_;  // of each file finished and not failed
+  bool print_plans_ = false;
 };
 
 }  // namespace ravelin::cli

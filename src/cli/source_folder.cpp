@@ -1,4 +1,5 @@
-// The checks and notes on the folder SOURCE that every mode shares.
+// The checks of the folders SOURCE and DESTINATION before any work, and the note on a folder
+// without histories.
 #include <string>
 
 #include "cli/commands.h"
@@ -23,6 +24,18 @@ bool SourceCanBeSearched(const std::string& source) {
     return true;
   }
   PrintError(ShownName(source), failure->missing ? "no such folder" : failure->reason);
+  return false;
+}
+
+bool DestinationTakesFiles(const std::string& destination) {
+  auto failure =
+      platform::FolderKindFailure(FolderForNames(destination) + std::string(kHistoryPattern));
+  if (!failure) {
+    return true;
+  }
+  PrintError(ShownName(destination), failure->missing      ? "no such folder"
+                                     : failure->not_folder ? "not a folder"
+                                                           : failure->reason);
   return false;
 }
 

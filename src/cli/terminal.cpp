@@ -97,6 +97,15 @@ void WriteText(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+bool StandardOutputIsTerminal() {
+#ifdef _WIN32
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+  return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 std::unique_ptr<Terminal> StandardErrorTerminal() {
 #ifdef _WIN32
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);

@@ -24,6 +24,10 @@ class Terminal {
 // Elsewhere, a file or pipe on Windows too, the bytes are written as they are.
 void WriteText(std::FILE* stream, std::string_view text);
 
+// Whether standard output is a terminal (a console on Windows): text there is for a person, and
+// elsewhere (a file, a pipe) for a script.
+bool StandardOutputIsTerminal();
+
 // Standard error as a terminal, or null when it is none (a file, a pipe): nothing is drawn
 // there. On Windows a console, with escape sequences turned on where the console takes them
 // (its mode is restored when the object goes).

@@ -39,11 +39,35 @@ std::string PathInFolder(std::string_view folder, std::string_view name);
 
 // ---- One history -----------------------------------------------------------------------
 
-// What a conversion did to the file of its output name.
+// What a conversion did to the file of its output name (in a dry run: would do).
 enum class OutputChange {
   kNew,        // there was none
   kReplaced,   // there was one, with other contents
-  kUnchanged,  // there was one with exactly the converted bytes: it is left as it was
+  kUnchanged,  // there was one with exactly the bytes to write: it is left as it was
+  kMerged,     // there was a QIP history: it now holds its own messages and the history's
+};
+
+// What a conversion did, with the counts of a merge: the history's messages that were added to
+// the existing file, and those it held already (a message equal to one of it byte for byte).
+struct OutputResult {
+  OutputResult(OutputChange change = OutputChange::kNew, std::uint64_t added = 0,
+               std::uint64_t present = 0)
+      : change(change), added(added), present(present) {}
+  friend bool operator==(const OutputResult&, const OutputResult&) = default;
+
+  OutputChange change;
+  std::uint64_t added;
+  std::uint64_t present;
+};
+
+// How a run treats the files of its output names.
+struct RunOptions {
+  // An existing output is a QIP history to combine with, not to replace: it gets the union of
+  // its messages and the history's, in the order of their times (convert/history_merge.h).
+  bool merge = false;
+  // Everything is read and checked as the run would, and nothing is written, created or
+  // removed; each file's result tells what the run would do.
+  bool dry_run = false;
 };
 
 // Told how far the reading of a history is: `done` bytes of the `total` it had when opened;
@@ -57,8 +81,8 @@ class ConversionProgress {
 // Converts the history at `source` into a new file that takes the name `output` once complete
 // and flushed; a failure leaves the old file of that name as it was and nothing half written.
 // The history is opened first, so that its failures come before the output's.
-OutputChange ConvertHistory(const std::string& source, const std::string& output,
-                            ConversionProgress* progress = nullptr);
+OutputResult ConvertHistory(const std::string& source, const std::string& output,
+                            ConversionProgress* progress = nullptr, const RunOptions& options = {});
 
 // ---- A run over a list ----------------------------------------------------------------
 
@@ -102,10 +126,12 @@ class RunObserver {
   virtual ~RunObserver() = default;
   // File `number` is open: `size` bytes of history to read.
   virtual void Started(int /*number*/, std::uint64_t /*size*/) {}
-  // Between blocks of file `number`: `done` of its `total` bytes read.
+  // Between blocks of file `number`: `done` of its `total` bytes read (a merge counts the bytes
+  // of the existing output too).
   virtual void Progress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {}
-  // File `number` is converted: its output is in place, or waits in the batch.
-  virtual void Finished(int /*number*/, OutputChange /*change*/) {}
+  // File `number` is converted: its output is in place, or waits in the batch (in a dry run:
+  // what would be done).
+  virtual void Finished(int /*number*/, const OutputResult& /*result*/) {}
   // File `number` failed: reading, writing, or putting its output in place (which can come
   // after it was reported finished, when its batch is committed). True lets the run go on with
   // the next file. False ends the run: the outputs waiting after file `number` are dropped, so
@@ -119,7 +145,9 @@ class RunObserver {
 // as finished is in place first. A run never replaces a history of its list nor an output it
 // wrote itself (two names that meet on a folder that ignores case): that file fails with "File
 // access denied". A request to stop is honoured between blocks: the file being written is
-// dropped and StopRequested raised.
-void RunConversion(RunList& list, RunObserver& observer);
+// dropped and StopRequested raised. With `options.merge` an existing output that is not a QIP
+// history fails ("not a QIP history, not merged") unless it holds exactly what the history
+// converts into.
+void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options = {});
 
 }  // namespace ravelin

@@ -1,7 +1,9 @@
 // The conversion run: one history after another, outputs committed in batches.
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "convert/block_writer.h"
 #include "convert/converted_history.h"
 #include "convert/engine.h"
+#include "convert/existing_history.h"
+#include "convert/history_merge.h"
 #include "convert/own_files.h"
+#include "convert/planned_change.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
 #include "textio/line_block.h"
@@ -47,9 +52,26 @@ bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
   }
 }
 
+// A merged file goes into its replacement; a failed write fails the file.
+class ReplacementSink final : public OutputSink {
+ public:
+  ReplacementSink(platform::Replacement& output, const std::string& path)
+      : output_(output), path_(path) {}
+  void Write(std::string_view bytes) override {
+    if (auto failure = output_.Write(bytes.data(), bytes.size())) {
+      throw EInOutError(*failure, path_);
+    }
+  }
+
+ private:
+  platform::Replacement& output_;
+  const std::string& path_;
+};
+
 class Run {
  public:
-  Run(RunList& list, RunObserver& observer) : list_(list), observer_(observer) {}
+  Run(RunList& list, RunObserver& observer, const RunOptions& options)
+      : list_(list), observer_(observer), options_(options) {}
 
   // Converts file `number`; its output waits among the pending ones or is in place. A failure
   // of the file goes to the observer, and ends the run unless the observer goes on.
@@ -65,22 +87,37 @@ class Run {
     std::string path;
   };
 
-  OutputChange ConvertFile(int number);
-  template <class Progress>
+  OutputResult ConvertFile(int number);
+  // The converted bytes of `source` into `output`, a block at a time.
   void WriteConverted(LogReader& source, platform::Replacement& output, const std::string& path,
-                      const Progress& progress);
+                      const std::function<void()>& between_blocks);
   // The file's work, its failure (an exception) caught; a failure for want of file handles is
   // tried once more after the waiting outputs, which hold handles, are put in place.
-  std::exception_ptr TryConvertFile(int number, OutputChange& change);
+  std::exception_ptr TryConvertFile(int number, OutputResult& result);
   // Opens the output of file `number` once its history is open: refused when it would replace
   // a history of the list or another output of the run.
   platform::Replacement BeginOutput(const std::string& path, const LogReader& source);
+  void RefuseListedHistory(const std::string& path, const LogReader& source,
+                           const platform::FileIdentity& existing);
+  // The existing QIP history `existing` (perhaps none) and the history merged into `output`; an
+  // unchanged file is left as it is.
+  OutputResult MergeFile(int number, const std::string& path, LogReader& source,
+                         ExistingHistory& existing, platform::Replacement output);
+  // What the run would do to the output, found by reading everything and writing nothing.
+  OutputResult PlanFile(int number, const std::string& path, LogReader& source);
+  // The finished output waits for its batch.
+  OutputChange Queue(int number, const std::string& path, platform::Replacement output);
+  // Between blocks: a moment to stop, and how far file `number` is (its history's bytes read,
+  // and those of the existing output it is merged with).
+  std::function<void()> BetweenBlocks(int number, const LogReader& source,
+                                      const ExistingHistory* existing);
   // A new file needs no flush: with nothing waiting before it, it goes in place at once.
   void CommitWhenDue();
   bool GoesOn(int number, std::exception_ptr failure);
 
   RunList& list_;
   RunObserver& observer_;
+  RunOptions options_;
   platform::ReplacementSession session_;  // folders held, and looked through, once a run
   TextBuffers buffers_;
   // Two, so that one is written while the next is converted.
@@ -89,6 +126,7 @@ class Run {
   BlockWriter writer_;
   std::vector<Pending> pending_;
   OwnFiles own_;
+  std::unordered_set<std::string> planned_;  // a dry run's outputs
 };
 
 // A run never replaces a history it has listed (the same folder for both, and an output name
@@ -109,11 +147,7 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
   if (!existing) {
     return output;
   }
-  if (source.Identity() == existing ||
-      own_.IsListedHistory(*existing, [this] { return list_.AllSourcePaths(); })) {
-    throw EInOutError(platform::AccessDeniedFailure("a history being converted has that name"),
-                      path);
-  }
+  RefuseListedHistory(path, source, *existing);
   // A file with other names (hard links) stays under those when this name is replaced: only
   // a file of one name can be another output of the run met under a second spelling.
   if (output.ReplacedHasOtherNames()) {
@@ -134,9 +168,8 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
 // The converted bytes of `source` into `output`, a block at a time. A history of several blocks
 // is written on the second core while its next block is converted: the writing then costs
 // little more than the conversion alone.
-template <class Progress>
 void Run::WriteConverted(LogReader& source, platform::Replacement& output, const std::string& path,
-                         const Progress& progress) {
+                         const std::function<void()>& between_blocks) {
   ConvertedHistory converted(source, converted_[0]);
   const bool in_parallel = source.SizeWhenOpened() > 2 * TextBuffers::kBlockSize;
   bool writing = false;  // a block is handed to the writer and not yet written
@@ -158,7 +191,6 @@ void Run::WriteConverted(LogReader& source, platform::Replacement& output, const
     }
   } wait_at_end{writer_, writing};
   std::string_view bytes;
-  std::uint64_t reported = 0;
   for (int next = 0; converted.Next(converted_[next], bytes); next = 1 - next) {
     wait();
     if (in_parallel) {
@@ -167,29 +199,86 @@ void Run::WriteConverted(LogReader& source, platform::Replacement& output, const
     } else if (auto failure = output.Write(bytes.data(), bytes.size())) {
       throw EInOutError(*failure, path);
     }
-    if (source.BytesRead() != reported) {  // new blocks: a moment for the front end
-      reported = source.BytesRead();
-      progress(reported);
-    }
+    between_blocks();
   }
   wait();
 }
 
-OutputChange Run::ConvertFile(int number) {
-  LogReader source(buffers_);
-  source.Open(list_.SourcePath(number));
-  const std::uint64_t size = source.SizeWhenOpened();
-  observer_.Started(number, size);
 
-  // The output is begun once the history is open, so that a history's failures come first.
-  const std::string path = list_.OutputPath(number);
-  platform::Replacement output = BeginOutput(path, source);
-  WriteConverted(source, output, path, [&](std::uint64_t done) {
-    StopIfAsked();
-    observer_.Progress(number, done, size);
-  });
+void Run::RefuseListedHistory(const std::string& path, const LogReader& source,
+                              const platform::FileIdentity& existing) {
+  if (source.Identity() == existing ||
+      own_.IsListedHistory(existing, [this] { return list_.AllSourcePaths(); })) {
+    throw EInOutError(platform::AccessDeniedFailure("a history being converted has that name"),
+                      path);
+  }
+}
+
+std::function<void()> Run::BetweenBlocks(int number, const LogReader& source,
+                                         const ExistingHistory* existing) {
+  const std::uint64_t total =
+      source.SizeWhenOpened() + (existing != nullptr ? existing->FileSize() : 0);
+  return [this, number, &source, existing, total, reported = std::uint64_t{0}]() mutable {
+    StopIfAsked();  // also while a merge reads a history again, which changes no count
+    const std::uint64_t done =
+        source.BytesRead() + (existing != nullptr ? existing->BytesRead() : 0);
+    if (done != reported) {
+      reported = done;
+      observer_.Progress(number, done, total);
+    }
+  };
+}
+
+OutputResult Run::MergeFile(int number, const std::string& path, LogReader& source,
+                            ExistingHistory& existing, platform::Replacement output) {
+  ReplacementSink sink(output, path);
+  const MergeCounts counts = MergeConversion(source, converted_[0], existing, &sink,
+                                             BetweenBlocks(number, source, &existing));
   source.Close();
+  const bool existed = existing.IsOpen();
+  existing.Close();
+  if (existed && !counts.changed) {
+    // Nothing was written: the file stays as it is, on every system.
+    own_.AddWritten(path, output.Replaced(), output.FolderIgnoresCase());
+    return {OutputChange::kUnchanged, 0, counts.present};
+  }
+  const OutputChange change = Queue(number, path, std::move(output));
+  return {existed ? OutputChange::kMerged : change, counts.added, counts.present};
+}
 
+OutputResult Run::PlanFile(int number, const std::string& path, LogReader& source) {
+  std::optional<platform::FileIdentity> existing;
+  if (auto failure = platform::Replacement::Inspect(path, existing)) {
+    throw EInOutError(*failure, path);
+  }
+  if (existing) {
+    RefuseListedHistory(path, source, *existing);
+  }
+  if (!planned_.insert(path).second) {
+    throw EInOutError(platform::AccessDeniedFailure("another output of this run has that name"),
+                      path);
+  }
+  // A link that leads nowhere is an output name without a file, as a run replaces it.
+  ExistingHistory old;
+  const bool exists = existing && old.Open(path);
+  const OutputChange without_file = existing ? OutputChange::kReplaced : OutputChange::kNew;
+  if (!options_.merge) {
+    const OutputChange change = PlannedChange(source, converted_[0], exists ? &old : nullptr,
+                                              BetweenBlocks(number, source, nullptr));
+    return exists ? change : without_file;
+  }
+  const MergeCounts counts =
+      MergeConversion(source, converted_[0], old, nullptr, BetweenBlocks(number, source, &old));
+  if (!exists) {
+    return {without_file, counts.added, 0};
+  }
+  if (!counts.changed) {
+    return {OutputChange::kUnchanged, 0, counts.present};
+  }
+  return {OutputChange::kMerged, counts.added, counts.present};
+}
+
+OutputChange Run::Queue(int number, const std::string& path, platform::Replacement output) {
   output.Complete();
   const OutputChange change = ChangeOf(output);
   own_.AddWritten(path, output.OutputIdentity(), output.FolderIgnoresCase());
@@ -197,12 +286,37 @@ OutputChange Run::ConvertFile(int number) {
   return change;
 }
 
-std::exception_ptr Run::TryConvertFile(int number, OutputChange& change) {
+OutputResult Run::ConvertFile(int number) {
+  LogReader source(buffers_);
+  source.Open(list_.SourcePath(number));
+  const std::uint64_t size = source.SizeWhenOpened();
+  observer_.Started(number, size);
+
+  // The output is begun once the history is open, so that a history's failures come first.
+  const std::string path = list_.OutputPath(number);
+  if (options_.dry_run) {
+    return PlanFile(number, path, source);
+  }
+  platform::Replacement output = BeginOutput(path, source);
+  if (options_.merge) {
+    // Opened after the replacement, which on Windows makes sure that no program holds it open.
+    ExistingHistory existing;
+    if (output.Replaced()) {
+      existing.Open(path);
+    }
+    return MergeFile(number, path, source, existing, std::move(output));
+  }
+  WriteConverted(source, output, path, BetweenBlocks(number, source, nullptr));
+  source.Close();
+  return Queue(number, path, std::move(output));
+}
+
+std::exception_ptr Run::TryConvertFile(int number, OutputResult& result) {
   for (int attempt = 0;; ++attempt) {
     std::exception_ptr failure;
     try {
       StopIfAsked();
-      change = ConvertFile(number);
+      result = ConvertFile(number);
       return nullptr;
     } catch (const std::bad_alloc&) {
       // No memory for this file's work: its failure, named, like any other.
@@ -266,8 +380,8 @@ bool Run::GoesOn(int number, std::exception_ptr failure) {
 }
 
 void Run::Convert(int number) {
-  OutputChange change = OutputChange::kNew;
-  if (std::exception_ptr failure = TryConvertFile(number, change)) {
+  OutputResult result;
+  if (std::exception_ptr failure = TryConvertFile(number, result)) {
     // Whatever ended this file's work, the outputs waiting before it go in place first; a
     // failure there is the earlier one and is raised instead.
     CommitPending();
@@ -277,7 +391,7 @@ void Run::Convert(int number) {
     return;
   }
   CommitWhenDue();
-  observer_.Finished(number, change);
+  observer_.Finished(number, result);
 }
 
 // The one history as a list of one, so that it is checked as a run's file is.
@@ -294,20 +408,20 @@ class SingleHistory final : public RunList, public RunObserver {
       progress_->Progress(done, total);
     }
   }
-  void Finished(int, OutputChange change) override { change_ = change; }
-  OutputChange Change() const { return change_; }
+  void Finished(int, const OutputResult& result) override { result_ = result; }
+  const OutputResult& Result() const { return result_; }
 
  private:
   const std::string& source_;
   const std::string& output_;
   ConversionProgress* progress_;
-  OutputChange change_ = OutputChange::kNew;
+  OutputResult result_;
 };
 
 }  // namespace
 
-void RunConversion(RunList& list, RunObserver& observer) {
-  Run run(list, observer);
+void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options) {
+  Run run(list, observer, options);
   const int count = list.Count();
   for (int number = 0; number < count; ++number) {
     run.Convert(number);
@@ -318,11 +432,11 @@ void RunConversion(RunList& list, RunObserver& observer) {
   StopIfAsked();
 }
 
-OutputChange ConvertHistory(const std::string& source, const std::string& output,
-                            ConversionProgress* progress) {
+OutputResult ConvertHistory(const std::string& source, const std::string& output,
+                            ConversionProgress* progress, const RunOptions& options) {
   SingleHistory history(source, output, progress);
-  RunConversion(history, history);
-  return history.Change();
+  RunConversion(history, history, options);
+  return history.Result();
 }
 
 }  // namespace ravelin

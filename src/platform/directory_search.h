@@ -29,7 +29,13 @@ std::vector<std::string> FindMatching(std::string_view pattern);
 struct SearchFailure {
   bool missing;
   std::string reason;
+  bool not_folder = false;  // it is there, and it is a file
 };
 std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern);
+
+// Why files cannot be put into the folder of `pattern` because of what it is: missing, or not a
+// folder, or the system's reason as above. Nothing when it is a folder, whatever it lets be read:
+// a folder that may be written but not read takes outputs.
+std::optional<SearchFailure> FolderKindFailure(std::string_view pattern);
 
 }  // namespace ravelin::platform

@@ -44,6 +44,12 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
 // Reads up to `capacity` bytes; `got` is 0 at the physical end.
 Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got);
 
+// Reads up to `capacity` bytes at `offset`; `got` is 0 at or past the physical end. A merge reads
+// its existing file this way, parts of it again. On Windows it moves the position ReadSome reads
+// from: a file is read one way or the other.
+Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t capacity,
+               std::size_t& got);
+
 // Closes a file opened for reading.
 void CloseReading(FileHandle& file);
 

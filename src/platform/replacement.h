@@ -35,6 +35,10 @@ class Replacement {
   // final name is itself replaced, whatever it points to.
   static Outcome Create(std::string_view path, Replacement& out);
 
+  // What Create would refuse, found without creating or removing anything in the folder (a dry
+  // run); `existing` is the entry of the final name then, if there is one.
+  static Outcome Inspect(std::string_view path, std::optional<FileIdentity>& existing);
+
   // Whether it holds a file being written (created and neither kept nor discarded).
   bool Active() const { return state_ != nullptr; }
 

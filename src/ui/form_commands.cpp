@@ -30,7 +30,7 @@ class FormRun final : public RunList, public RunObserver {
   void Progress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) override {
     DuringFile();
   }
-  void Finished(int number, OutputChange /*change*/) override {
+  void Finished(int number, const OutputResult& /*result*/) override {
     ShowFinished(number + 1);
     if (!events_seen_ || number + 1 == count_ || Due()) {
       HandleEvents();

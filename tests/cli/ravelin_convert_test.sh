@@ -1,24 +1,9 @@
 #!/usr/bin/env bash
 # Drives ravelin-convert as a script would: exit codes, stdout, stderr and the bytes written.
 set -u
-bin=$(realpath "${RAVELIN_CONVERT:?set RAVELIN_CONVERT to the ravelin-convert binary}")
 version=${RAVELIN_VERSION:?set RAVELIN_VERSION to the project version}
-export LC_ALL=C.UTF-8  # names are shown in UTF-8, whatever the caller's locale
-# shellcheck source=../support/checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
-
-# expect NAME STATUS STDOUT STDERR ARGS...: runs the command and checks what a script sees.
-# STDOUT and STDERR are compared without their final line ends.
-expect() {
-  local name=$1 status=$2 out=$3 err=$4
-  shift 4
-  "$bin" "$@" >"$work/out" 2>"$work/err"
-  check "$name: status" "$status" "$?"
-  check "$name: stdout" "$out" "$(cat "$work/out")"
-  check "$name: stderr" "$err" "$(cat "$work/err")"
-}
-
-hex() { od -An -tx1 "$@"; }
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 ivan=$(printf '\xc8\xe2\xe0\xed')  # "Ivan" in CP1251, as names come from Windows
 src=$work/src
@@ -49,6 +34,10 @@ expect "convert empty" 0 "" \
 expect "check missing" 1 "" "ravelin-convert: $work/missing: no such folder" --check "$work/missing"
 check "nothing written for a missing source" "" "$(ls -A "$dst")"
 
+# On a terminal the names are shown readably, a CP1251 name decoded, as everywhere else.
+check "list on a terminal" "$(printf '%s\r\n' D[i]Chat_hist_fox.txt d[I]CHAT_hist_odd.TXT D[i]Chat_hist_short.txt D[i]Chat_hist_Иван.txt)" \
+  "$(on_terminal "$bin" --list "$src")"
+
 # --list -0: each name ends with a NUL, so that one holding a line end survives xargs -0.
 mkdir "$work/nl"
 touch "$work/nl/D[i]Chat_hist_two"$'\n'"lines.txt" "$work/nl/D[i]Chat_hist_one.txt"
@@ -69,6 +58,8 @@ check "fox bytes" \
 check "odd bytes" "$(printf 'a loneCR\r\nLF only\r\n' | hex)" "$(hex "$dst/odd.TXT")"
 check "short is empty" 0 "$(stat -c %s "$dst/short.txt")"
 check "outputs" $'fox.txt\nodd.TXT\nshort.txt\n'"$ivan.txt" "$(ls -A "$dst")"
+# Run again, it leaves the outputs as they are, and says so.
+expect "convert again" 0 "" "Converted 4 of 4 history files (4 unchanged)." "$src" "$dst/"
 
 # Failures name the file as the user gave its folder, a CP1251 name decoded; the first one
 # stops the run, unless --keep-going.
@@ -77,22 +68,52 @@ mkdir "$src/D[i]Chat_hist_g_folder.txt"
 printf 'precious' > "$dst/$ivan.txt"
 chmod a-w "$dst/$ivan.txt"
 folder_failure="ravelin-convert: $src/D[i]Chat_hist_g_folder.txt: File access denied."
-ivan_failure="ravelin-convert: $dst/Иван.txt: File access denied."
+# A reason the program knows is told after the text.
+ivan_failure="ravelin-convert: $dst/Иван.txt: File access denied. (read-only file)"
 expect "failure" 1 "" "$folder_failure"$'\nConverted 1 of 5 history files.' "$src" "$dst"
 check "failure kept" $'fox.txt\n'"$ivan.txt" "$(ls -A "$dst")"
-for keep_going in -k --keep-going; do
-  expect "$keep_going" 1 "" \
-    "$folder_failure"$'\n'"$ivan_failure"$'\nConverted 3 of 5 history files, 2 failed.' \
-    "$keep_going" "$src/" "$dst"
-done
+expect "-k" 1 "" \
+  "$folder_failure"$'\n'"$ivan_failure"$'\nConverted 3 of 5 history files (1 unchanged), 2 failed.' \
+  -k "$src/" "$dst"
+expect "--keep-going" 1 "" \
+  "$folder_failure"$'\n'"$ivan_failure"$'\nConverted 3 of 5 history files (3 unchanged), 2 failed.' \
+  --keep-going "$src/" "$dst"
+
 check "keep going converted the rest" $'fox.txt\nodd.TXT\nshort.txt\n'"$ivan.txt" "$(ls -A "$dst")"
 check "keep going kept the read-only output" "precious" "$(cat "$dst/$ivan.txt")"
 rmdir "$src/D[i]Chat_hist_g_folder.txt"
 expect "keep going, nothing failing" 0 "" "Converted 4 of 4 history files." -k "$src" "$work/nl"
-expect "missing destination" 1 "" \
-  "ravelin-convert: $work/nowhere/fox.txt: Invalid filename."$'\nConverted 0 of 4 history files.' \
-  "$src" "$work/nowhere"
+# DESTINATION is checked before any work, as SOURCE is: once, however many histories.
+for keep_going in "" -k; do
+  expect "missing destination $keep_going" 1 "" "ravelin-convert: $work/nowhere: no such folder" \
+    $keep_going "$src" "$work/nowhere"
+  expect "a file as destination $keep_going" 1 "" \
+    "ravelin-convert: $src/D[i]Chat_hist_fox.txt: not a folder" \
+    $keep_going "$src" "$src/D[i]Chat_hist_fox.txt"
+done
 check "missing destination not created" "no" "$([ -e "$work/nowhere" ] && echo yes || echo no)"
+mkdir "$work/write_only"
+chmod 333 "$work/write_only"
+expect "a folder that may be written but not read" 0 "" "Converted 4 of 4 history files." \
+  "$src" "$work/write_only"
+chmod 755 "$work/write_only"
+
+# The reasons of refusals that the text alone does not tell: a history of the run that an
+# output would replace, two outputs meeting in one name, a folder where an output would go.
+r=$work/reasons
+mkdir -p "$r/one" "$r/bob" "$r/out/Bob.txt"
+for name in "D[i]Chat_hist_D[i]Chat_hist_x.txt" "D[i]Chat_hist_x.txt" "D[i]Chat_hist_y.txt" \
+  "d[I]CHAT_hist_y.txt"; do
+  printf "${lead}" > "$r/one/$name"
+done
+printf "${lead}" > "$r/bob/D[i]Chat_hist_Bob.txt"
+expect "reasons" 1 "" \
+  "ravelin-convert: $r/one/D[i]Chat_hist_x.txt: File access denied. (a history being converted has that name)
+ravelin-convert: $r/one/y.txt: File access denied. (another output of this run has that name)
+Converted 2 of 4 history files, 2 failed." -k "$r/one" "$r/one"
+expect "a folder where an output goes" 1 "" \
+  "ravelin-convert: $r/out/Bob.txt: File access denied. (a folder has that name)
+Converted 0 of 1 history file." "$r/bob" "$r/out"
 
 # --check: every header line out of shape, with its file and line; nothing written.
 chk=$work/chk
@@ -138,9 +159,12 @@ expect "version" 0 "ravelin-convert $version"$'\nCopyright (c) 2026 the Ravelin 
   "" --version
 "$bin" --help >"$work/out" 2>&1
 check "help status" 0 "$?"
-for option in "--list \[-0\] SOURCE" "--check SOURCE" "-k, --keep-going" "-0, --null"; do
+for option in "--list \[-0\] SOURCE" "--check SOURCE" "-k, --keep-going" "-0, --null" \
+  "-m, --merge" "-n, --dry-run"; do
   check "help mentions $option" yes "$(grep -q -- "$option" "$work/out" && echo yes)"
 done
+check "help fits one screen of 80 columns and 24 lines" "yes yes" \
+  "$([ "$(wc -l <"$work/out")" -le 24 ] && echo yes) $([ "$(wc -L <"$work/out")" -lt 80 ] && echo yes)"
 usage_cases=(
   "|expected a source and a destination folder"
   "$src|expected a source and a destination folder"
@@ -177,7 +201,7 @@ printf "${lead}" > "$work/big/D[i]Chat_hist_a.txt"
 set -m  # with job controls on, a command started with & does not ignore SIGINT and SIGQUIT
 for signal in INT TERM HUP QUIT; do
   rm -f "$work/stopped"/*
-  "$bin" "$work/big" "$work/stopped" 2>/dev/null &
+  "$bin" "$work/big" "$work/stopped" 2>"$work/err" &
   pid=$!
   for _ in $(seq 100); do [ -e "$work/stopped/a.txt" ] && break; sleep 0.01; done
   kill -s "$signal" "$pid"
@@ -185,6 +209,7 @@ for signal in INT TERM HUP QUIT; do
   status=$?
   check "stopped by SIG$signal" "$((128 + $(kill -l "$signal"))) a.txt" \
     "$status $(ls -A "$work/stopped" | tr '\n' ' ' | sed 's/ $//')"
+  check "stopped by SIG$signal says so" "Stopped after 1 of 2 history files." "$(cat "$work/err")"
 done 2>/dev/null
 set +m
 # Over the file size limit a write fails with its text; nothing is left behind.

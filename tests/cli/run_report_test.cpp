@@ -71,6 +71,37 @@ TEST(RunReport, CountsFailedFilesOnlyWhenGoingOn) {
   }
 }
 
+// The files left alone and the messages merged are summed over the files that stay: not one
+// whose batch failed after it was finished, nor the ones dropped with it.
+TEST(RunReport, SumsTheResultsOfTheFilesThatStay) {
+  const EInOutError failure({platform::FailureKind::kOther, 5});
+  const FolderRunList list = ListOf("in", "out", {"a", "b", "c", "d"});
+  for (bool keep_going : {false, true}) {
+    RunReport report({"in", "out", list}, keep_going, nullptr);
+    report.Finished(0, OutputChange::kUnchanged);
+    report.Finished(1, {OutputChange::kMerged, 3, 2});
+    report.Finished(2, OutputChange::kUnchanged);
+    report.Failed(1, failure);  // its batch's flush failed
+    if (keep_going) {
+      report.Finished(3, {OutputChange::kNew, 7, 0});
+    }
+    const RunReport::Totals totals = report.Sum();
+    EXPECT_EQ(totals.unchanged, keep_going ? 2 : 1);
+    EXPECT_EQ(totals.added, keep_going ? 7u : 0u);
+    EXPECT_EQ(totals.present, 0u);
+    EXPECT_EQ(report.ConvertedCount(), keep_going ? 3 : 1);
+  }
+}
+
+TEST(Messages, TellTheReasonOfAFailureAfterItsText) {
+  EXPECT_EQ(ReportedText(EInOutError(platform::AccessDeniedFailure("read-only file"), "x")),
+            "File access denied. (read-only file)");
+  EXPECT_EQ(ReportedText(EInOutError({platform::FailureKind::kAccessDenied, 13}, "x")),
+            "File access denied.");
+  EXPECT_EQ(ReportedText(EFileError("not a QIP history, not merged", "x")),
+            "not a QIP history, not merged.");
+}
+
 TEST(RunReport, ShowsFailedPathsAsTheUserGaveTheFolders) {
   enum Which { kSource, kOutput, kNone };
   struct Case {

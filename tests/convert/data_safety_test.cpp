@@ -21,6 +21,7 @@
 #include "platform/posix/system_calls.h"
 #include "platform/stop_signals.h"
 #include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "support/histories.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
@@ -34,25 +35,12 @@ using test::FolderOf;
 using test::History;
 using test::InChild;
 using test::NamesIn;
+using test::NoUnnamedFiles;
 using test::ReadBytes;
+using test::SwappedCalls;
 using test::TempDir;
 using test::WriteBytes;
 
-// Puts the real system calls back when it goes.
-class SwappedCalls {
- public:
-  SwappedCalls() : saved_(platform::Calls()) {}
-  ~SwappedCalls() { platform::Calls() = saved_; }
-
- private:
-  platform::SystemCalls saved_;
-};
-
-// A file system without files that have no name (FAT on a USB stick): temporary names are used.
-int NoUnnamedFiles(int, mode_t) {
-  errno = EOPNOTSUPP;
-  return -1;
-}
 // ... and one that cannot rename without replacing either.
 int NoRenameWithoutReplacing(int, const char*, int, const char*, unsigned) {
   errno = EINVAL;

@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "convert/engine.h"
 #include "platform/posix/system_calls.h"
+#include "support/failing_calls.h"
 #include "support/histories.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
@@ -26,57 +27,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 using test::NamesIn;
+using test::NoUnnamedFiles;
 using test::ReadBytes;
+using test::SwappedCalls;
 using test::TempDir;
 using test::WriteBytes;
-
-// Puts a failing system call in place for the life of the object.
-class SwappedCalls {
- public:
-  SwappedCalls() : saved_(platform::Calls()) {}
-  ~SwappedCalls() { platform::Calls() = saved_; }
-
- private:
-  platform::SystemCalls saved_;
-};
-
-// Which call fails, and how.
-int fail_errno = 0;
-int calls_before_failure = 0;
-bool Due() {
-  return calls_before_failure-- <= 0;
-}
-ssize_t FailingRead(int fd, void* buffer, std::size_t size) {
-  return Due() ? (errno = fail_errno, -1) : ::read(fd, buffer, size);
-}
-ssize_t FailingWrite(int fd, const void* data, std::size_t size) {
-  return Due() ? (errno = fail_errno, -1) : ::write(fd, data, size);
-}
-int FailingFsync(int fd) {
-  return Due() ? (errno = fail_errno, -1) : ::fsync(fd);
-}
-int FailingClose(int fd) {
-  if (Due()) {
-    ::close(fd);  // Linux releases the descriptor even when close reports an error
-    errno = fail_errno;
-    return -1;
-  }
-  return ::close(fd);
-}
-int FailingRename(int from_dir, const char* from, int to_dir, const char* to) {
-  return Due() ? (errno = fail_errno, -1) : ::renameat(from_dir, from, to_dir, to);
-}
-int FailingFchmod(int fd, mode_t mode) {
-  return Due() ? (errno = fail_errno, -1) : ::fchmod(fd, mode);
-}
-int FailingSyncfs(int fd) {
-  return Due() ? (errno = fail_errno, -1) : ::syncfs(fd);
-}
-// A file system without files that have no name (FAT on a USB stick): temporary names are used.
-int NoUnnamedFiles(int, mode_t) {
-  errno = EOPNOTSUPP;
-  return -1;
-}
+using namespace test::failing_calls;
 
 // Three histories a, b and c; b.txt already exists in the destination and must survive.
 class FaultTest : public testing::Test {

@@ -26,9 +26,10 @@ class RecordingObserver : public RunObserver {
       on_progress(number, done);
     }
   }
-  void Finished(int number, OutputChange change) override {
+  void Finished(int number, const OutputResult& result) override {
     finished = number + 1;
-    changes.push_back(change);
+    changes.push_back(result.change);
+    results.push_back(result);
     if (after_file) {
       after_file(number);
     }
@@ -46,6 +47,8 @@ class RecordingObserver : public RunObserver {
   int finished = 0;
   // What each finished file's conversion did to its output, in order.
   std::vector<OutputChange> changes;
+  // The same with the counts of merges.
+  std::vector<OutputResult> results;
   // "number:done/total" at the start of each file and between its blocks.
   std::vector<std::string> progress;
   // "number:text:path" of each failure offered.

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +45,22 @@ std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
   }
   const int err = errno;
   return SearchFailure{err == ENOENT, std::strerror(err)};
+}
+
+std::optional<SearchFailure> FolderKindFailure(std::string_view pattern) {
+  std::string folder = FolderOf(NativePath(pattern));
+  if (folder.find('\0') != std::string::npos) {
+    return SearchFailure{false, std::strerror(EINVAL)};
+  }
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) {
+    const int err = errno;
+    return SearchFailure{err == ENOENT || err == ENOTDIR, std::strerror(err)};
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    return SearchFailure{false, std::strerror(ENOTDIR), true};
+  }
+  return std::nullopt;
 }
 
 }  // namespace ravelin::platform

@@ -71,9 +71,13 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
   return std::nullopt;
 }
 
-Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+namespace {
+
+// A read, retried while a signal interrupts it.
+template <class Read>
+Outcome Retried(Read read, std::size_t& got) {
   for (;;) {
-    ssize_t n = Calls().read(static_cast<int>(file), buffer, capacity);
+    ssize_t n = read();
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return std::nullopt;
@@ -83,6 +87,21 @@ Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_
       return FailureFromErrno(errno);
     }
   }
+}
+
+}  // namespace
+
+Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+  return Retried([&] { return Calls().read(static_cast<int>(file), buffer, capacity); }, got);
+}
+
+Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t capacity,
+               std::size_t& got) {
+  return Retried(
+      [&] {
+        return Calls().pread(static_cast<int>(file), buffer, capacity, static_cast<off_t>(offset));
+      },
+      got);
 }
 
 void CloseReading(FileHandle& file) {

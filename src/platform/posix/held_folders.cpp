@@ -112,7 +112,8 @@ bool IgnoresCase(HeldFolder& folder) {
   return folder.ignores_case == 1;
 }
 
-Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out) {
+Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out,
+                   bool look_only) {
   struct stat st {};
   const int err = stat(native_path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   // A destination folder that is missing, or is not a folder, is an invalid name.
@@ -140,7 +141,7 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
     return FailureFromErrno(open_err);
   }
   folder->identity = identity;
-  if (std::find(cleaned.begin(), cleaned.end(), identity) == cleaned.end()) {
+  if (!look_only && std::find(cleaned.begin(), cleaned.end(), identity) == cleaned.end()) {
     RemoveLeftovers(native_path);
     if (sessions > 0) {
       cleaned.push_back(identity);

@@ -24,8 +24,10 @@ struct HeldFolder {
 // The folder `native_path` names, held: within a ReplacementSession the one held already while
 // it is still the folder of that path, else opened anew. A missing folder, or a path that is
 // no folder, is an invalid name. The first time a folder is held in a session, the temporary
-// files that runs which are gone left in it are removed.
-Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out);
+// files that runs which are gone left in it are removed, unless it is held to be looked at
+// only (`look_only`: a dry run changes nothing).
+Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out,
+                   bool look_only = false);
 
 // Whether the folder lets no entry be removed or renamed (append-only or immutable), so that
 // no file in it can be replaced. Looked at once for each folder held.

@@ -304,6 +304,22 @@ Outcome PutInPlace(State& r) {
   return RenameIntoPlace(r);
 }
 
+// The folder of `path` held and its final name looked at: what Create and Inspect share.
+Outcome LookAtPath(std::string_view path, State& r, struct statx& old, bool look_only) {
+  std::string native;
+  if (auto failure = PrepareNative(path, native)) {
+    return failure;
+  }
+  r.final_name = std::string(NameOf(native));
+  if (NamesAFolder(r.final_name)) {
+    return Failure{FailureKind::kAccessDenied, EISDIR, "the path names a folder"};
+  }
+  if (auto failure = HoldFolder(FolderOf(native), r.folder, look_only)) {
+    return failure;
+  }
+  return LookAtFinalName(r, old);
+}
+
 }  // namespace
 
 Replacement::Replacement() noexcept = default;
@@ -313,20 +329,9 @@ Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
 Outcome Replacement::Create(std::string_view path, Replacement& out) {
   out.Discard();
-  std::string native;
-  if (auto failure = PrepareNative(path, native)) {
-    return failure;
-  }
   auto state = std::make_unique<State>();
-  state->final_name = std::string(NameOf(native));
-  if (NamesAFolder(state->final_name)) {
-    return Failure{FailureKind::kAccessDenied, EISDIR, "the path names a folder"};
-  }
-  if (auto failure = HoldFolder(FolderOf(native), state->folder)) {
-    return failure;
-  }
   struct statx old {};
-  if (auto failure = LookAtFinalName(*state, old)) {
+  if (auto failure = LookAtPath(path, *state, old, false)) {
     return failure;
   }
   if (auto failure = CreateNewFile(*state)) {
@@ -344,6 +349,14 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   }
   out.state_ = std::move(state);
   return std::nullopt;
+}
+
+Outcome Replacement::Inspect(std::string_view path, std::optional<FileIdentity>& existing) {
+  State state;
+  struct statx old {};
+  auto failure = LookAtPath(path, state, old, true);
+  existing = failure ? std::nullopt : state.replaced;
+  return failure;
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {

@@ -15,8 +15,8 @@ int OpenUnnamed(int folder, mode_t mode) {
 }  // namespace
 
 SystemCalls& Calls() {
-  static SystemCalls calls{::read,     ::write,      ::fsync,  ::syncfs,   ::close,
-                           ::renameat, ::renameat2, ::fchmod, OpenUnnamed};
+  static SystemCalls calls{::read,  ::pread,    ::write,     ::fsync,  ::syncfs,
+                           ::close, ::renameat, ::renameat2, ::fchmod, OpenUnnamed};
   return calls;
 }
 

@@ -10,6 +10,7 @@ namespace ravelin::platform {
 
 struct SystemCalls {
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
   int (*syncfs)(int fd);

@@ -69,9 +69,15 @@ std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
                          SystemText(code)};
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return SearchFailure{false, SystemText(ERROR_DIRECTORY)};
+    return SearchFailure{false, SystemText(ERROR_DIRECTORY), true};
   }
   return std::nullopt;
+}
+
+// A folder is searched here by its attributes alone, so what keeps it from being searched is
+// what keeps it from taking files.
+std::optional<SearchFailure> FolderKindFailure(std::string_view pattern) {
+  return FolderSearchFailure(pattern);
 }
 
 }  // namespace ravelin::platform

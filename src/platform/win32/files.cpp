@@ -64,6 +64,22 @@ Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_
   return std::nullopt;
 }
 
+Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t capacity,
+               std::size_t& got) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  DWORD ask = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+  got = 0;
+  if (!ReadFile(Handle(file), buffer, ask, &read, &at)) {
+    // Past the end a synchronous read at an offset fails instead of reading nothing.
+    return GetLastError() == ERROR_HANDLE_EOF ? std::nullopt : Outcome(LastFailure());
+  }
+  got = read;
+  return std::nullopt;
+}
+
 void CloseReading(FileHandle& file) {
   if (file != kNoFile) {
     CloseHandle(Handle(file));

@@ -89,6 +89,20 @@ Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
   return std::nullopt;
 }
 
+// The native path of `path`, as text and as the W functions take it, and whether a file of its
+// name is there to replace: what Create and Inspect share.
+Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wide, bool& exists) {
+  exists = false;
+  if (auto failure = PrepareNative(path, wide)) {
+    return failure;
+  }
+  native = NativePath(path);
+  if (NamesAFolder(NameOf(native))) {
+    return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
+  }
+  return CheckReplaceable(wide, exists);
+}
+
 }  // namespace
 
 Replacement::Replacement() noexcept = default;
@@ -96,22 +110,29 @@ Replacement::~Replacement() = default;
 Replacement::Replacement(Replacement&& other) noexcept = default;
 Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
+Outcome Replacement::Inspect(std::string_view path, std::optional<FileIdentity>& existing) {
+  existing.reset();
+  std::string native;
+  std::wstring wide;
+  bool exists = false;
+  if (auto failure = LookAtPath(path, native, wide, exists)) {
+    return failure;
+  }
+  if (exists) {
+    existing = IdentityOf(native);
+  }
+  return std::nullopt;
+}
+
 Outcome Replacement::Create(std::string_view path, Replacement& out) {
   out.Discard();
+  std::string native;
   std::wstring wide;
-  if (auto failure = PrepareNative(path, wide)) {
-    return failure;
-  }
-  const std::string native = NativePath(path);
-  std::string_view name = NameOf(native);
-  if (NamesAFolder(name)) {
-    return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
-  }
-  const std::string prefix = native.substr(0, native.size() - name.size());
   bool exists = false;
-  if (auto failure = CheckReplaceable(wide, exists)) {
+  if (auto failure = LookAtPath(path, native, wide, exists)) {
     return failure;
   }
+  const std::string prefix = native.substr(0, native.size() - NameOf(native).size());
   // The temporary file is made, moved and removed by its extended-length path: the temporary
   // name is longer than many output names, so beside an output path near the limit it would
   // not fit an ordinary path.

@@ -1,0 +1,52 @@
+// The converted history as a merge reads it: its bytes a block at a time, and the bytes of a
+// part too large to hold converted again from the history when the merge needs them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/converted_history.h"
+#include "convert/history_parts.h"
+
+namespace ravelin {
+
+// The blocks of a conversion, with `between_blocks` run after each.
+class ConvertedBlocks final : public ByteBlocks {
+ public:
+  ConvertedBlocks(ConvertedHistory& converted, std::function<void()> between_blocks)
+      : converted_(converted), between_blocks_(std::move(between_blocks)) {}
+  bool Next(std::string_view& bytes) override;
+
+ private:
+  ConvertedHistory& converted_;
+  std::function<void()> between_blocks_;
+};
+
+// A second conversion of the history at a path, run forward to the bytes asked for: the parts
+// of a merge are asked for in their order, so they cost at most one more reading of the history
+// however many there are (a part asked for again starts it over). It is begun only when first
+// needed, so that a history whose every part was held is read once.
+class ConvertedReplay final : public PartSource {
+ public:
+  ConvertedReplay(std::string history_path, std::function<void()> between_blocks);
+  ~ConvertedReplay() override;
+
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  const std::string& Path() const override { return path_; }
+
+ private:
+  struct Conversion;
+  void Begin();
+  bool Fetch();
+
+  std::string path_;
+  std::function<void()> between_blocks_;
+  std::unique_ptr<Conversion> conversion_;
+  std::string_view block_;      // converted bytes not yet passed
+  std::uint64_t position_ = 0;  // where block_ starts in the converted stream
+};
+
+}  // namespace ravelin

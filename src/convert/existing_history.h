@@ -1,0 +1,61 @@
+// The QIP history a merge combines with: read a block at a time for its parts, and parts of it
+// read again at their places. It is read up to the size it had when opened.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/history_parts.h"
+#include "platform/files.h"
+
+namespace ravelin {
+
+// A last line without a line end is given one in the stream (CR LF, or the LF after a CR), so
+// that it compares equal to the same line converted; a merge writes it only when more follows.
+class ExistingHistory final : public ByteBlocks, public PartSource {
+ public:
+  ExistingHistory() = default;
+  ~ExistingHistory() override;
+  ExistingHistory(const ExistingHistory&) = delete;
+  ExistingHistory& operator=(const ExistingHistory&) = delete;
+
+  // Opens the file at `path` (where a link leads); false when there is none, and the history is
+  // then an empty one. Any other failure raises EInOutError.
+  bool Open(const std::string& path);
+  const std::string& Path() const override { return path_; }
+  void Close();
+
+  std::uint64_t FileSize() const { return size_; }  // when opened
+  // The bytes of the stream: the file's and the line end its last line lacks.
+  std::uint64_t StreamSize() const { return size_ + missing_end_.size(); }
+  std::string_view MissingLineEnd() const { return missing_end_; }
+  std::uint64_t BytesRead() const { return read_; }
+
+  // `between_blocks` runs after each block Next reads.
+  void SetBetweenBlocks(std::function<void()> between_blocks) {
+    between_blocks_ = std::move(between_blocks);
+  }
+  bool Next(std::string_view& bytes) override;
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+  // Raises when the file holds more than when it was opened: a merge of what was read would
+  // replace what another program added meanwhile.
+  void CheckNotGrown();
+  bool IsOpen() const { return file_ != platform::kNoFile; }
+
+ private:
+  [[noreturn]] void Fail(const platform::Failure& failure);
+
+  std::function<void()> between_blocks_;
+  std::string path_;
+  platform::FileHandle file_ = platform::kNoFile;
+  std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;  // of the stream, by Next
+  std::string_view missing_end_;
+  std::unique_ptr<char[]> block_;
+};
+
+}  // namespace ravelin

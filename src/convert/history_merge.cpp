@@ -1,0 +1,133 @@
+#include "convert/history_merge.h"
+
+#include "common/errors.h"
+#include "convert/converted_replay.h"
+#include "convert/part_comparison.h"
+#include "convert/time_run.h"
+#include "textio/buffers.h"
+
+namespace ravelin {
+namespace {
+
+// Parts up to this size are held whole: nearly every message, so that both files are read once.
+constexpr std::size_t kHoldLimit = TextBuffers::kBlockSize;
+
+class Merge {
+ public:
+  Merge(ExistingHistory& existing, ByteBlocks& converted, PartSource& converted_again,
+        MergedOutput& output)
+      : existing_(existing),
+        existing_parts_(existing, kHoldLimit),
+        converted_parts_(converted, kHoldLimit),
+        converted_again_(converted_again),
+        output_(output),
+        run_(existing, compare_),
+        waited_(existing, compare_) {}
+
+  MergeCounts Run() {
+    Preambles();
+    while (have_existing_ || have_converted_) {
+      if (have_existing_ && (!have_converted_ || existing_part_.time <= converted_part_.time)) {
+        TakeExisting();
+      } else {
+        TakeConverted();
+      }
+    }
+    output_.Flush();
+    counts_.changed = output_.Changed();
+    return counts_;
+  }
+
+ private:
+  PartBytes Existing(const HistoryPart& part) { return {part.place, part.held, existing_}; }
+  PartBytes Converted(const HistoryPart& part) { return {part.place, part.held, converted_again_}; }
+
+  void Preambles() {
+    HistoryPart existing;
+    HistoryPart converted;
+    existing_parts_.Next(existing);
+    converted_parts_.Next(converted);
+    have_existing_ = existing_parts_.Next(existing_part_);
+    have_converted_ = converted_parts_.Next(converted_part_);
+    const bool held = compare_.Holds(Existing(existing), Converted(converted));
+    if (!have_existing_ && existing.place.size > 0 && (have_converted_ || !held)) {
+      throw EFileError("not a QIP history, not merged", existing_.Path());
+    }
+    output_.TakeExisting(existing);
+    if (!held) {
+      output_.TakeConverted(converted, converted_again_);
+    }
+  }
+
+  void TakeExisting() {
+    output_.TakeExisting(existing_part_);
+    run_.Add(existing_part_);
+    if (have_converted_ && converted_part_.time == existing_part_.time) {
+      waited_.Add(existing_part_);
+      // The same message next in both files, as when a file is merged with its own copy.
+      if (compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
+        ++counts_.present;
+        NextConverted();
+      }
+    }
+    have_existing_ = existing_parts_.Next(existing_part_);
+  }
+
+  void TakeConverted() {
+    const PartBytes converted = Converted(converted_part_);
+    const std::uint64_t time = converted_part_.time;
+    if (run_.Holds(time, converted) || waited_.Holds(time, converted)) {
+      ++counts_.present;
+    } else {
+      output_.TakeConverted(converted_part_, converted_again_);
+      ++counts_.added;
+    }
+    NextConverted();
+  }
+
+  void NextConverted() {
+    const std::uint64_t time = converted_part_.time;
+    have_converted_ = converted_parts_.Next(converted_part_);
+    if (!have_converted_ || converted_part_.time != time) {
+      waited_.Clear();
+    }
+  }
+
+  ExistingHistory& existing_;
+  HistoryParts existing_parts_;
+  HistoryParts converted_parts_;
+  PartSource& converted_again_;
+  MergedOutput& output_;
+  HistoryPart existing_part_;
+  HistoryPart converted_part_;
+  bool have_existing_ = false;
+  bool have_converted_ = false;
+  PartComparison compare_;
+  // The existing messages of the time given out in a row, and those of the converted message's
+  // time given out while messages of that time waited: where a history whose clock went back
+  // in between has its copies.
+  TimeRun run_;
+  TimeRun waited_;
+  MergeCounts counts_;
+};
+
+}  // namespace
+
+MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
+                           PartSource& converted_again, MergedOutput& output) {
+  return Merge(existing, converted, converted_again, output).Run();
+}
+
+MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                            OutputSink* sink, const std::function<void()>& between_blocks) {
+  existing.SetBetweenBlocks(between_blocks);
+  ConvertedHistory conversion(source, block);
+  ConvertedBlocks converted(conversion, between_blocks);
+  ConvertedReplay again(source.Path(), between_blocks);
+  MergedOutput output(existing, sink);
+  const MergeCounts counts = MergeHistories(existing, converted, again, output);
+  existing.CheckNotGrown();
+  return counts;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,48 @@
+// Combining a converted history with an existing QIP history of the same name, so that copies
+// of one history from several computers end in one file with every message once.
+//
+// - The existing file's preamble stays first, followed by the converted one's unless the
+//   existing one holds it already (the same lines, alone or among others).
+// - Messages come in the order of their header times: a stable merge of the two files, each
+//   keeping its own order, the existing file's message first at equal times. A message whose
+//   header shows no time keeps the time of the message before it in its file, and so stays
+//   behind that one.
+// - A converted message equal byte for byte to a message of the existing file is not added: to
+//   the existing message given out just before it at the same time, or to any of the existing
+//   messages of its time given out in a row since the time last changed. Only these are looked
+//   at, by size and hash, and read again to be compared: memory holds the messages of one
+//   second at most, and a few small ones whole.
+// - Every byte of the existing file is kept, in its order.
+// - An existing file with bytes but no marker line is not a QIP history: merging into it fails
+//   ("not a QIP history, not merged"), unless it holds exactly what the merge would give.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "convert/existing_history.h"
+#include "convert/history_parts.h"
+#include "convert/merged_output.h"
+#include "textio/line_block.h"
+#include "textio/log_reader.h"
+
+namespace ravelin {
+
+struct MergeCounts {
+  std::uint64_t added = 0;    // converted messages written into the result
+  std::uint64_t present = 0;  // converted messages the existing file held already
+  bool changed = false;       // the result differs from the existing file
+};
+
+// Merges the converted history's bytes, `converted` (read again from `converted_again` where a
+// part is too large to hold), into `existing`, handing the result to `output`.
+MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
+                           PartSource& converted_again, MergedOutput& output);
+
+// The conversion of the open history `source` (through `block`) merged into `existing`, the
+// result written into `sink`, or nowhere when it is null (a dry run). `between_blocks` runs
+// after each block read of either file.
+MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                            OutputSink* sink, const std::function<void()>& between_blocks);
+
+}  // namespace ravelin

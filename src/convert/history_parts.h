@@ -1,0 +1,108 @@
+// The parts of a QIP history as a merge takes them: the lines before its first marker line (its
+// preamble), then one message after another, each a marker line, the header line after it and
+// the lines up to the next marker line or the end. A marker line always begins a message, also
+// right after another (which then has no header), so that parts put one after another split
+// into the same parts again. Both sides of a merge are split alike: the existing file's bytes
+// and the converted history's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/stream_hash.h"
+#include "platform/failure.h"
+
+namespace ravelin {
+
+// A stream of bytes, a block at a time.
+class ByteBlocks {
+ public:
+  virtual ~ByteBlocks() = default;
+  // The next bytes, valid until the next call; false at the end of the stream.
+  virtual bool Next(std::string_view& bytes) = 0;
+};
+
+// Where the bytes of a stream are read again, for parts too large to be held.
+class PartSource {
+ public:
+  virtual ~PartSource() = default;
+  // Exactly `size` bytes of the stream from `offset` into `buffer`; raises EInOutError naming
+  // Path() when they cannot be read.
+  virtual void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  virtual const std::string& Path() const = 0;
+};
+
+// A part's bytes read again differ from what they were when first read: something changed the
+// file meanwhile, and nothing built from both readings may be written.
+platform::Failure ChangedWhileReadFailure();
+
+// Where a part lies in its stream, and what tells it from other parts without its bytes.
+struct PartPlace {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  // The StreamHash of all its bytes, where it was needed: for a part too large to hold, which
+  // is compared with others by hash before it is read again.
+  std::uint64_t hash = 0;
+  bool hashed = false;
+};
+
+struct HistoryPart {
+  PartPlace place;
+  // A message's time (HeaderTime), or, when its header shows none, the time of the message
+  // before it in its stream (0 for none), so that it stays behind that one; 0 for the preamble.
+  std::uint64_t time = 0;
+  // All its bytes while there are few enough to hold; none otherwise.
+  std::string held;
+  bool Whole() const { return held.size() == place.size; }
+};
+
+class HistoryParts {
+ public:
+  // Parts of up to `hold_limit` bytes are held whole.
+  HistoryParts(ByteBlocks& blocks, std::size_t hold_limit);
+  HistoryParts(const HistoryParts&) = delete;
+  HistoryParts& operator=(const HistoryParts&) = delete;
+
+  // The next part: the preamble first (perhaps empty), then each message; false after the last.
+  // A part ends where the next marker line begins, so the stream is read a line ahead of it.
+  bool Next(HistoryPart& part);
+
+ private:
+  enum class Line { kMarker, kHeader, kText };  // what the line at hand is in its part
+
+  bool Fetch();  // the next block into rest_; false at the end of the stream
+  // At a line's start: whether it is a marker line; nothing at the end of the stream.
+  std::optional<bool> MarkerAhead();
+  // Text lines from the block at hand, the first known to be no marker line, up to the start
+  // of one that is (true), or until the block is used up or a line's start needs the next one.
+  // Only where a line begins with a dash can it be a marker line: the lines between are passed
+  // over whole, not one by one.
+  bool TakeTextLines();
+  void TakeUpTo(const char* end);
+  // The rest of the line at hand; false when the stream ended before any byte of it.
+  bool TakeLine();
+  void Take(std::string_view bytes);
+  void EndLine();
+
+  ByteBlocks& blocks_;
+  std::size_t hold_limit_;
+  bool blocks_over_ = false;
+  std::string_view rest_;     // bytes of the block at hand not yet taken
+  std::string head_;          // the start of the line at hand, looked at and not yet taken
+  std::uint64_t offset_ = 0;  // where the next byte taken stands in the stream
+  bool at_line_start_ = true;
+  Line line_ = Line::kText;
+  std::string header_tail_;  // the last bytes of the header line at hand
+  std::optional<std::uint64_t> header_time_;
+  std::uint64_t last_time_ = 0;
+  bool begun_ = false;  // the preamble has been given
+  bool over_ = false;   // every part has been given
+  HistoryPart* part_ = nullptr;
+  StreamHash hash_;
+  bool holding_ = true;
+};
+
+}  // namespace ravelin

@@ -1,0 +1,100 @@
+#include "convert/merged_output.h"
+
+#include <algorithm>
+
+#include "common/errors.h"
+#include "convert/stream_hash.h"
+#include "textio/buffers.h"
+
+namespace ravelin {
+namespace {
+
+constexpr std::size_t kChunk = TextBuffers::kBlockSize;
+
+}  // namespace
+
+MergedOutput::MergedOutput(ExistingHistory& existing, OutputSink* sink)
+    : existing_(existing), sink_(sink) {}
+
+void MergedOutput::Write(std::string_view bytes) {
+  if (sink_ == nullptr) {
+    return;
+  }
+  block_.append(line_end_due_);
+  line_end_due_ = {};
+  if (block_.size() + bytes.size() < kChunk) {
+    block_.append(bytes);
+    return;
+  }
+  Flush();
+  sink_->Write(bytes);
+}
+
+void MergedOutput::Flush() {
+  if (sink_ != nullptr && !block_.empty()) {
+    sink_->Write(block_);
+    block_.clear();
+  }
+}
+
+void MergedOutput::WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size) {
+  if (sink_ == nullptr) {
+    return;
+  }
+  if (part.Whole()) {
+    Write(std::string_view(part.held).substr(0, static_cast<std::size_t>(size)));
+    return;
+  }
+  if (!buffer_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+  }
+  StreamHash hash;
+  for (std::uint64_t done = 0; done < part.place.size;) {
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - done));
+    source.ReadAt(part.place.offset + done, buffer_.get(), n);
+    hash.Add(std::string_view(buffer_.get(), n));
+    if (done < size) {
+      Write(std::string_view(buffer_.get(),
+                             static_cast<std::size_t>(std::min<std::uint64_t>(n, size - done))));
+    }
+    done += n;
+  }
+  if (hash.Value() != part.place.hash) {
+    throw EInOutError(ChangedWhileReadFailure(), source.Path());
+  }
+}
+
+void MergedOutput::TakeExisting(const HistoryPart& part) {
+  const std::uint64_t end = part.place.offset + part.place.size;
+  if (!changed_) {
+    unwritten_ = end;
+    return;
+  }
+  const std::uint64_t in_file = std::min(end, existing_.FileSize());
+  WritePart(part, existing_, in_file - std::min(in_file, part.place.offset));
+  if (end > in_file) {
+    line_end_due_ = existing_.MissingLineEnd();
+  }
+}
+
+void MergedOutput::TakeConverted(const HistoryPart& part, PartSource& source) {
+  if (!changed_) {
+    changed_ = true;
+    // The existing file's bytes so far, and its missing line end, since more follows now.
+    if (sink_ != nullptr && unwritten_ > 0) {
+      if (!buffer_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+      }
+      for (std::uint64_t done = 0; done < unwritten_;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, unwritten_ - done));
+        existing_.ReadAt(done, buffer_.get(), n);
+        Write(std::string_view(buffer_.get(), n));
+        done += n;
+      }
+    }
+  }
+  WritePart(part, source, part.place.size);
+}
+
+}  // namespace ravelin

@@ -1,0 +1,55 @@
+// Where a merge puts its result: nothing is written while it is the existing file itself, part
+// for part from its start, since the merge may yet leave that file as it is.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "convert/existing_history.h"
+#include "convert/history_parts.h"
+
+namespace ravelin {
+
+// The bytes of an output as they are made: a new file, or, in a dry run, nowhere.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void Write(std::string_view bytes) = 0;  // raises EInOutError when it fails
+};
+
+// At the first part that is not the existing file's next one, the existing file's bytes so far
+// are copied out, and from then on every part is written. The line end the existing file lacks
+// at its end is written only when more follows it.
+class MergedOutput {
+ public:
+  // `sink` null: a dry run, which tells whether the result would differ and writes nothing.
+  MergedOutput(ExistingHistory& existing, OutputSink* sink);
+
+  // The existing file's parts, in their order.
+  void TakeExisting(const HistoryPart& part);
+  // A part of the converted history; its bytes, when not held, come from `source`.
+  void TakeConverted(const HistoryPart& part, PartSource& source);
+
+  // Writes what waits in the block; after the last part.
+  void Flush();
+
+  // Whether the result differs from the existing file.
+  bool Changed() const { return changed_; }
+
+ private:
+  // Bytes go out a block at a time, as a conversion writes them, however small the parts.
+  void Write(std::string_view bytes);
+  // The part's bytes up to `size`: held, or read again and checked against its hash.
+  void WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size);
+
+  ExistingHistory& existing_;
+  OutputSink* sink_;
+  bool changed_ = false;
+  std::uint64_t unwritten_ = 0;  // bytes of the existing file given, while none is written
+  std::string_view line_end_due_;
+  std::string block_;               // bytes to write
+  std::unique_ptr<char[]> buffer_;  // bytes read again
+};
+
+}  // namespace ravelin

@@ -1,0 +1,19 @@
+// What a conversion would do to its output, found in a dry run without writing anything.
+#pragma once
+
+#include <functional>
+
+#include "convert/engine.h"
+#include "convert/existing_history.h"
+#include "textio/line_block.h"
+#include "textio/log_reader.h"
+
+namespace ravelin {
+
+// Converts the open history `source` (through `block`) to the end and compares the bytes with
+// the file of the output name, `existing` (null when there is none): new, unchanged when they
+// are that file's bytes exactly, else replaced. `between_blocks` runs after each block.
+OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
+                           const std::function<void()>& between_blocks);
+
+}  // namespace ravelin

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# ravelin-convert --merge and --dry-run driven as a script would: two backups of a history
+# combined in either order, plans printed with nothing written, a file that is no QIP history
+# refused by name.
+set -u
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+
+lead='line1\r\nline2\r\nline3\r\nline4\r\nline5\r\n'
+fox_1='--->>>---\r\n#Fox%%%%24.12.2007 18:05:33%%%%\r\nHello!\r\n'
+fox_2='---<<<---\r\n#\xcb\xe8\xf1\xe0%%%%24.12.2007 18:06:10%%%%\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n'
+fox_3='--->>>---\r\n#Fox%%%%24.12.2007 18:05:50%%%%\r\nfrom the laptop\r\n'
+fox_4='--->>>---\r\n#Fox%%%%24.12.2007 18:07:00%%%%\r\nbye\r\n'
+qip_1='-------------------------------------->-\r\nFox (18:05:33 24/12/2007)\r\nHello!\r\n'
+qip_2='--------------------------------------<-\r\n\xcb\xe8\xf1\xe0 (18:06:10 24/12/2007)\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n'
+qip_3='-------------------------------------->-\r\nFox (18:05:50 24/12/2007)\r\nfrom the laptop\r\n'
+qip_4='-------------------------------------->-\r\nFox (18:07:00 24/12/2007)\r\nbye\r\n'
+
+# The old computer's history folder, and the laptop's, whose copy lacks a message of the old
+# one and holds two of its own.
+old=$work/old
+laptop=$work/laptop
+qip=$work/qip
+mkdir -p "$old" "$laptop" "$qip"
+printf "$lead$fox_1$fox_2" > "$old/D[i]Chat_hist_fox.txt"
+printf "$lead$fox_1$fox_3$fox_4" > "$laptop/D[i]Chat_hist_fox.txt"
+all=$(printf -- "$qip_1$qip_3$qip_2$qip_4" | hex)
+stamps() { stat -c '%n %i %y %z' "$qip" "$qip"/*; }
+
+expect "a dry run into an empty folder" 0 "new	$qip/fox.txt" \
+  "Read 1 of 1 history file, nothing written: 2 messages to add, 0 already there." \
+  --dry-run --merge "$old" "$qip"
+check "a dry run writes nothing" "" "$(ls -A "$qip")"
+expect "the old computer's merged" 0 "" \
+  "Merged 1 of 1 history file: 2 messages added, 0 already there." -m "$old" "$qip"
+check "merged into nothing, it is converted" "$(printf -- "$qip_1$qip_2" | hex)" "$(hex "$qip/fox.txt")"
+
+before=$(stamps)
+expect "the plan for the laptop's" 0 "merge +2	$qip/fox.txt" \
+  "Read 1 of 1 history file, nothing written: 2 messages to add, 1 already there." \
+  -mn "$laptop" "$qip"
+expect "the plan for a conversion" 0 "replace	$qip/fox.txt" \
+  "Read 1 of 1 history file, nothing written." -n "$laptop" "$qip"
+check "a dry run changes no file, folder or time" "$before" "$(stamps)"
+
+expect "the laptop's merged" 0 "" \
+  "Merged 1 of 1 history file: 2 messages added, 1 already there." -m "$laptop" "$qip"
+check "every message once, in the order of time" "$all" "$(hex "$qip/fox.txt")"
+before=$(stamps)
+for backup in "$old 2" "$laptop 3"; do
+  expect "merged again: $backup" 0 "" \
+    "Merged 1 of 1 history file: 0 messages added, ${backup#* } already there." \
+    -m "${backup% *}" "$qip"
+  expect "the plan when nothing is new: $backup" 0 "unchanged	$qip/fox.txt" \
+    "Read 1 of 1 history file, nothing written: 0 messages to add, ${backup#* } already there." \
+    -n -m "${backup% *}" "$qip"
+done
+check "merged again, the file is left alone" "$before" "$(stamps)"
+
+# The other order gives the same file.
+mkdir "$work/qip2"
+"$bin" -m "$laptop" "$work/qip2" 2>/dev/null && "$bin" -m "$old" "$work/qip2" 2>/dev/null
+check "the laptop's first, then the old one's" "$all" "$(hex "$work/qip2/fox.txt")"
+
+# A file of that name that is no QIP history is not merged into: named, kept, exit 1; with -k
+# the other histories are merged.
+printf "$lead$fox_1" > "$old/D[i]Chat_hist_bob.txt"
+printf 'my notes\r\n' > "$qip/bob.txt"
+refused="ravelin-convert: $qip/bob.txt: not a QIP history, not merged."
+expect "not a QIP history" 1 "" \
+  "$refused"$'\nMerged 0 of 2 history files: 0 messages added, 0 already there.' \
+  -m "$old" "$qip"
+expect "not a QIP history, going on" 1 "" \
+  "$refused"$'\nMerged 1 of 2 history files, 1 failed: 0 messages added, 2 already there.' \
+  -mk "$old" "$qip"
+expect "not a QIP history in a dry run" 1 "unchanged	$qip/fox.txt" \
+  "$refused"$'\nRead 1 of 2 history files, 1 failed, nothing written: 0 messages to add, 2 already there.' \
+  -mkn "$old" "$qip"
+check "the notes are kept" "my notes" "$(tr -d '\r' <"$qip/bob.txt")"
+mkdir "$work/ro" && cp "$qip/fox.txt" "$work/ro/" && chmod a-w "$work/ro/fox.txt"
+expect "a read-only output in a dry run" 1 "" \
+  "ravelin-convert: $work/ro/fox.txt: File access denied. (read-only file)
+Read 0 of 1 history file, nothing written." -n "$laptop" "$work/ro"
+
+# The plan is for scripts, the name's bytes as they are, unless it is shown on a terminal.
+ivan=$(printf '\xc8\xe2\xe0\xed')
+mkdir "$work/ivan"
+printf "$lead$fox_1" > "$work/ivan/D[i]Chat_hist_$ivan.txt"
+"$bin" -n "$work/ivan" "$qip" >"$work/out" 2>/dev/null
+check "the plan through a pipe" "$(printf 'new\t%s\n' "$qip/$ivan.txt" | hex)" "$(hex "$work/out")"
+# shellcheck disable=SC2016
+check "the plan on a terminal" "new	$qip/Иван.txt" \
+  "$(on_terminal bash -c '"$0" -n "$1" "$2" 2>/dev/null' "$bin" "$work/ivan" "$qip" | tr -d '\r')"
+"$bin" -n "$work/ivan" "$qip" >/dev/full 2>"$work/err"
+check "a plan that cannot be written" "1 ravelin-convert: write error: No space left on device" \
+  "$? $(head -n 1 "$work/err")"
+
+for args in "-m --list $old" "--check -n $old"; do
+  # shellcheck disable=SC2086
+  "$bin" $args >/dev/null 2>"$work/err"
+  check "usage error [$args]" 2 "$?"
+done
+check "--merge goes with a conversion only" "ravelin-convert: --merge goes with a conversion only" \
+  "$("$bin" -m --list "$old" 2>&1 | head -n 1)"
+
+finish

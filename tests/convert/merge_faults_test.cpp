@@ -1,0 +1,156 @@
+// A merge under failures at every point of its work, and stopped between any two of its blocks:
+// it fails (or stops) with nothing left beside the existing file, which is as it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "convert/engine.h"
+#include "platform/stop_signals.h"
+#include "support/child_process.h"
+#include "support/failing_calls.h"
+#include "support/messages.h"
+#include "support/temp_dir.h"
+
+namespace ravelin {
+namespace {
+
+using test::Messages;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using namespace test::failing_calls;
+
+using Names = std::vector<std::string>;
+
+// A history and an existing file of other messages at times between its own, each over several
+// blocks and with a message larger than a merge holds, so that every way of reading and writing
+// is taken.
+class MergeFaultTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<test::Message> history = Messages("Fox", 0, 2, 4000);
+    history.push_back({"Fox", "12:00:00", std::string(300 * 1024, 'f')});
+    std::vector<test::Message> existing = Messages("Owl", 1, 2, 4000);
+    existing.push_back({"Owl", "12:00:01", std::string(300 * 1024, 'o')});
+    existing_ = test::Qip(existing);
+    WriteBytes(Source(), test::DiChat(history));
+  }
+
+  std::string Source() const { return dir / "D[i]Chat_hist_x.txt"; }
+  std::string Output() const { return dir / "x.txt"; }
+
+  // Merges into a fresh copy of the existing file; the failure's text, or "".
+  std::string Merge(ConversionProgress* progress = nullptr) {
+    WriteBytes(Output(), existing_);
+    try {
+      ConvertHistory(Source(), Output(), progress, {.merge = true});
+      return "";
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  }
+
+  void ExpectExistingKept() {
+    EXPECT_EQ(ReadBytes(Output()), existing_);
+    EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
+  }
+
+  TempDir dir;
+  std::string existing_;
+};
+
+TEST_F(MergeFaultTest, AFailureAtAnyPointLeavesTheExistingFileAsItWas) {
+  ASSERT_EQ(Merge(), "");
+  const std::string merged = ReadBytes(Output());
+  ASSERT_NE(merged, existing_);
+  struct Case {
+    const char* name;
+    void (*fail)(platform::SystemCalls& calls);
+    int err;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"reading the history", [](auto& c) { c.read = FailingRead; }, EIO, "I/O error 5"},
+      {"reading the existing file", [](auto& c) { c.pread = FailingPread; }, EIO, "I/O error 5"},
+      {"writing", [](auto& c) { c.write = FailingWrite; }, ENOSPC, "I/O error 28"},
+      {"keeping the permission bits", [](auto& c) { c.fchmod = FailingFchmod; }, EIO,
+       "I/O error 5"},
+      {"flushing", [](auto& c) { c.fsync = FailingFsync; }, EIO, "I/O error 5"},
+      {"closing", [](auto& c) { c.close = FailingClose; }, EIO, "I/O error 5"},
+      {"renaming", [](auto& c) { c.renameat = FailingRename; }, EACCES, "File access denied"},
+  };
+  for (bool unnamed : {true, false}) {
+    for (const Case& c : cases) {
+      // The first call fails, then the second, and so on, until the merge gets through.
+      for (int calls = 0;; ++calls) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(calls) + " calls" +
+                     (unnamed ? "" : ", temporary names"));
+        test::SwappedCalls restore;
+        if (!unnamed) {
+          platform::Calls().open_unnamed = test::NoUnnamedFiles;
+        }
+        c.fail(platform::Calls());
+        fail_errno = c.err;
+        calls_before_failure = calls;
+        const std::string text = Merge();
+        if (text.empty()) {
+          EXPECT_EQ(ReadBytes(Output()), merged);
+          break;
+        }
+        EXPECT_EQ(text, c.text);
+        ExpectExistingKept();
+        ASSERT_LT(calls, 1000);
+      }
+    }
+  }
+}
+
+// Stopped by a signal between any two blocks of either file. A stop asked for after the last
+// block ends the run as a stop all the same, with the merged file in place, complete.
+TEST_F(MergeFaultTest, AStopBetweenAnyTwoBlocksLeavesTheExistingFileAsItWas) {
+  ASSERT_EQ(Merge(), "");
+  const std::string merged = ReadBytes(Output());
+  int stops_after_the_last_block = 0;
+  class StopAt final : public ConversionProgress {
+   public:
+    explicit StopAt(int moment) : moment_(moment) {}
+    void Progress(std::uint64_t, std::uint64_t) override {
+      if (moment_-- == 0) {
+        raise(SIGINT);
+      }
+    }
+
+   private:
+    int moment_;
+  };
+  for (int moment = 0;; ++moment) {
+    SCOPED_TRACE("stopped at moment " + std::to_string(moment));
+    const int status = test::InChild([&] {
+      platform::InstallStopHandlers();
+      StopAt stop(moment);
+      try {
+        return Merge(&stop).empty() ? 2 : 1;
+      } catch (const StopRequested& stop) {
+        return stop.signal == SIGINT ? 0 : 1;
+      }
+    });
+    if (status == 2) {
+      break;  // every moment was tried: this merge went through
+    }
+    EXPECT_EQ(status, 0);
+    if (ReadBytes(Output()) == merged) {
+      ++stops_after_the_last_block;
+    } else {
+      ExpectExistingKept();
+    }
+    ASSERT_LT(moment, 1000);
+  }
+  EXPECT_EQ(stops_after_the_last_block, 1);
+}
+
+}  // namespace
+}  // namespace ravelin

@@ -1,0 +1,297 @@
+// Merging a history into an existing QIP history: the cases of the merge rules, each merged
+// once, then again, which must change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "convert/engine.h"
+#include "convert/rules.h"
+#include "platform/files.h"
+#include "support/histories.h"
+#include "support/messages.h"
+#include "support/temp_dir.h"
+
+namespace ravelin {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+using test::DiChat;
+using test::Message;
+using test::Qip;
+
+const std::string kRight(kQipRightMarker);
+const std::string kLeft(kQipLeftMarker);
+
+const Message A{"Fox", "10:00:00", "a"};
+const Message A2{"Owl", "10:00:00", "another at ten"};
+const Message B{"Owl", "11:00:00", "b"};
+const Message B2{"Owl", "11:00:00", "b, written again\r\nover two lines"};
+const Message B3{"Owl", "11:00:30", "b, in one copy only"};
+const Message C{"Fox", "12:00:00", "c"};
+const Message D{"Owl", "13:00:00", "d"};
+const Message NoTime{"Fox", "", "a header without a time"};
+// Larger than what a merge holds whole: read again from the files when compared or written.
+const std::string kLong(300 * 1024, 'L');
+const Message Long{"Fox", "11:30:00", kLong};
+const Message LongOther{"Fox", "11:30:00", kLong.substr(1) + "M"};
+
+struct MergeCase {
+  const char* name;
+  std::optional<std::string> existing;  // the output file before the merge, if there is one
+  std::string history;
+  std::string merged;  // the output file after it
+  OutputResult result;
+  const char* failure = nullptr;  // the failure's text, when the merge fails
+};
+
+const MergeCase kCases[] = {
+    {"no existing file: converted as without a merge",
+     std::nullopt,
+     DiChat({A, B}),
+     Qip({A, B}),
+     {OutputChange::kNew, 2, 0}},
+    {"no existing file, an empty history: an empty file",
+     std::nullopt,
+     DiChat({}),
+     "",
+     {OutputChange::kNew}},
+    {"the existing file is the conversion: left alone",
+     Qip({A, B}),
+     DiChat({A, B}),
+     Qip({A, B}),
+     {OutputChange::kUnchanged, 0, 2}},
+    {"disjoint times, the history later",
+     Qip({A, B}),
+     DiChat({C, D}),
+     Qip({A, B, C, D}),
+     {OutputChange::kMerged, 2, 0}},
+    {"disjoint times, the history earlier",
+     Qip({C, D}),
+     DiChat({A, B}),
+     Qip({A, B, C, D}),
+     {OutputChange::kMerged, 2, 0}},
+    {"interleaved times",
+     Qip({A, C}),
+     DiChat({B, D}),
+     Qip({A, B, C, D}),
+     {OutputChange::kMerged, 2, 0}},
+    {"equal times without duplicates: the existing message first",
+     Qip({A, B}),
+     DiChat({A2, B2}),
+     Qip({A, A2, B, B2}),
+     {OutputChange::kMerged, 2, 0}},
+    {"equal times with duplicates, in another order",
+     Qip({A, B, B2}),
+     DiChat({A2, A, B2, B}),
+     Qip({A, A2, B, B2}),
+     {OutputChange::kMerged, 1, 3}},
+    {"a longer copy of a history whose clock went back",
+     Qip({B, A}),
+     DiChat({B, A, C}),
+     Qip({B, A, C}),
+     {OutputChange::kMerged, 1, 2}},
+    {"a duplicate found behind a message from before the clock went back",
+     Qip({B, A}),
+     DiChat({B2, B}),
+     Qip({B, A, B2}),
+     {OutputChange::kMerged, 1, 1}},
+    {"a duplicate twice in the history",
+     Qip({A}),
+     DiChat({A, A, B}),
+     Qip({A, B}),
+     {OutputChange::kMerged, 1, 2}},
+    {"unreadable header times stay behind the message before them",
+     Qip({A, NoTime, C}),
+     DiChat({B, NoTime}),
+     Qip({A, NoTime, B, NoTime, C}),
+     {OutputChange::kMerged, 2, 0}},
+    {"an unreadable first header comes first",
+     Qip({A}),
+     DiChat({NoTime, C}),
+     Qip({NoTime, A, C}),
+     {OutputChange::kMerged, 2, 0}},
+    {"equal preambles: one of them",
+     "pre\r\n" + Qip({A}),
+     DiChat({B}, "pre\r\n"),
+     "pre\r\n" + Qip({A, B}),
+     {OutputChange::kMerged, 1, 0}},
+    {"different preambles: the existing one first",
+     "old\r\n" + Qip({A}),
+     DiChat({B}, "new\r\n"),
+     "old\r\nnew\r\n" + Qip({A, B}),
+     {OutputChange::kMerged, 1, 0}},
+    {"a preamble held among others",
+     "old\r\nnew\r\n" + Qip({A, B}),
+     DiChat({B}, "new\r\n"),
+     "old\r\nnew\r\n" + Qip({A, B}),
+     {OutputChange::kUnchanged, 0, 1}},
+    {"a preamble added to a file without one",
+     Qip({A}),
+     DiChat({B}, "new\r\n"),
+     "new\r\n" + Qip({A, B}),
+     {OutputChange::kMerged, 1, 0}},
+    {"an empty existing file", "", DiChat({A}), Qip({A}), {OutputChange::kMerged, 1, 0}},
+    {"an empty history", Qip({A}), DiChat({}), Qip({A}), {OutputChange::kUnchanged}},
+    {"both empty", "", DiChat({}), "", {OutputChange::kUnchanged}},
+    {"not a QIP history: refused",
+     "my notes\r\n",
+     DiChat({A}),
+     "my notes\r\n",
+     {},
+     "not a QIP history, not merged"},
+    {"not a QIP history, but its preamble added",
+     "my notes\r\n",
+     DiChat({}, "pre\r\n"),
+     "my notes\r\n",
+     {},
+     "not a QIP history, not merged"},
+    {"no marker, but exactly what the history converts into",
+     "pre\r\n",
+     DiChat({}, "pre\r\n"),
+     "pre\r\n",
+     {OutputChange::kUnchanged}},
+    {"line ends kept as they are, CR LF and LF",
+     kLeft + "\nOwl (09:00:00 24/12/2007)\nlf\n" + Qip({A}),
+     DiChat({B}),
+     kLeft + "\nOwl (09:00:00 24/12/2007)\nlf\n" + Qip({A, B}),
+     {OutputChange::kMerged, 1, 0}},
+    {"a last line without its line end gets one when more follows",
+     Qip({A}).substr(0, Qip({A}).size() - 2),
+     DiChat({A, B}),
+     Qip({A, B}),
+     {OutputChange::kMerged, 1, 1}},
+    {"a last line without its line end keeps it so when nothing follows",
+     Qip({A}).substr(0, Qip({A}).size() - 2),
+     DiChat({A}),
+     Qip({A}).substr(0, Qip({A}).size() - 2),
+     {OutputChange::kUnchanged, 0, 1}},
+    {"text lines like markers are text",
+     Qip({{"Fox", "10:00:00", "--->>>---\r\n" + kRight + " "}}),
+     DiChat({B}),
+     Qip({{"Fox", "10:00:00", "--->>>---\r\n" + kRight + " "}, B}),
+     {OutputChange::kMerged, 1, 0}},
+    {"a long message found again",
+     Qip({A, Long, C}),
+     DiChat({Long, D}),
+     Qip({A, Long, C, D}),
+     {OutputChange::kMerged, 1, 1}},
+    {"a long message that differs in its last byte",
+     Qip({A, Long}),
+     DiChat({LongOther}),
+     Qip({A, Long, LongOther}),
+     {OutputChange::kMerged, 1, 0}},
+    {"a long history preamble and messages merged",
+     kLong + "\r\n" + Qip({A}),
+     DiChat({Long}, kLong + "\r\n"),
+     kLong + "\r\n" + Qip({A, Long}),
+     {OutputChange::kMerged, 1, 0}},
+};
+
+class MergeTest : public testing::TestWithParam<MergeCase> {
+ protected:
+  std::string Source() const { return dir / "D[i]Chat_hist_x.txt"; }
+  std::string Output() const { return dir / "x.txt"; }
+  OutputResult Merge() { return ConvertHistory(Source(), Output(), nullptr, {.merge = true}); }
+
+  TempDir dir;
+};
+
+TEST_P(MergeTest, KeepsEveryMessageOnceInTheOrderOfTime) {
+  const MergeCase& c = GetParam();
+  WriteBytes(Source(), c.history);
+  if (c.existing) {
+    WriteBytes(Output(), *c.existing);
+  }
+  if (c.failure != nullptr) {
+    try {
+      Merge();
+      ADD_FAILURE() << "merged";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.Message(), c.failure);
+      EXPECT_EQ(e.Path(), Output());
+    }
+    EXPECT_EQ(ReadBytes(Output()), c.merged);
+    EXPECT_EQ(test::NamesIn(dir.Path()).size(), 2u);  // nothing left behind
+    return;
+  }
+  EXPECT_EQ(Merge(), c.result);
+  EXPECT_EQ(ReadBytes(Output()), c.merged);
+
+  // Merged again: nothing to add, and the file is left as it is.
+  const auto identity = platform::IdentityOf(Output());
+  const auto written = std::filesystem::last_write_time(Output());
+  EXPECT_EQ(Merge().change, OutputChange::kUnchanged);
+  EXPECT_EQ(ReadBytes(Output()), c.merged);
+  EXPECT_EQ(platform::IdentityOf(Output()), identity);
+  EXPECT_EQ(std::filesystem::last_write_time(Output()), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<MergeCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c != '\0'; ++c) {
+                             const bool word = std::isalnum(static_cast<unsigned char>(*c));
+                             if (word) {
+                               name += *c;
+                             } else if (!name.empty() && name.back() != '_') {
+                               name += '_';
+                             }
+                           }
+                           return name;
+                         });
+
+// Copies from two computers, merged into one folder in either order: every message of both,
+// once, in the order of time (no two at one time: there the existing one would come first).
+TEST(Merge, TwoCopiesInEitherOrderGiveTheSameFile) {
+  const std::vector<Message> old_computer{A, B, C};
+  const std::vector<Message> laptop{A, B3, C, D};
+  std::string merged[2];
+  for (int order = 0; order < 2; ++order) {
+    TempDir dir;
+    WriteBytes(dir / "D[i]Chat_hist_1.txt", DiChat(order == 0 ? old_computer : laptop));
+    WriteBytes(dir / "D[i]Chat_hist_2.txt", DiChat(order == 0 ? laptop : old_computer));
+    for (const char* name : {"D[i]Chat_hist_1.txt", "D[i]Chat_hist_2.txt"}) {
+      ConvertHistory(dir / name, dir / "x.txt", nullptr, {.merge = true});
+    }
+    merged[order] = ReadBytes(dir / "x.txt");
+  }
+  EXPECT_EQ(merged[0], Qip({A, B, B3, C, D}));
+  EXPECT_EQ(merged[1], merged[0]);
+}
+
+// A dry run reads both files, writes nothing, and tells what the run would do.
+TEST(Merge, ADryRunTellsWhatItWouldDoAndWritesNothing) {
+  TempDir dir;
+  const std::string source = dir / "D[i]Chat_hist_x.txt";
+  WriteBytes(source, DiChat({A, B, C}));
+  const RunOptions dry_merge{.merge = true, .dry_run = true};
+  const RunOptions dry{.dry_run = true};
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
+            OutputResult(OutputChange::kNew, 3, 0));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kNew);
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"D[i]Chat_hist_x.txt"}));
+  WriteBytes(dir / "x.txt", Qip({B}));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
+            OutputResult(OutputChange::kMerged, 2, 1));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kReplaced);
+  WriteBytes(dir / "x.txt", Qip({A, B, C}));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
+            OutputResult(OutputChange::kUnchanged, 0, 3));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kUnchanged);
+  WriteBytes(dir / "x.txt", "notes");
+  EXPECT_THROW(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge), EFileError);
+  EXPECT_EQ(ReadBytes(dir / "x.txt"), "notes");
+  test::MakeReadOnly(dir / "x.txt");
+  EXPECT_THROW(ConvertHistory(source, dir / "x.txt", nullptr, dry), EInOutError);
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"D[i]Chat_hist_x.txt", "x.txt"}));
+}
+
+}  // namespace
+}  // namespace ravelin
