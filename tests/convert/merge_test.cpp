@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct MergeCase {
   OutputResult result;
   const char* failure = nullptr;  // the failure's text, when the merge fails
 };
+
+// A failing case is named by its text, not dumped as bytes.
+void PrintTo(const MergeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const MergeCase kCases[] = {
     {"no existing file: converted as without a merge",
