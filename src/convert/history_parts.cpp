@@ -17,6 +17,41 @@ std::size_t LineEndWithin(std::string_view bytes, std::size_t limit) {
                        : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
 }
 
+// Where the first marker line that begins in [from, end) at a line start begins, where every
+// byte before `from` that starts a line follows an LF; nullptr when none does, or when the last
+// line start's kind shows only with bytes after `end`.
+const char* MarkerLineStart(const char* from, const char* end) {
+  while (from < end) {
+    const auto* dash =
+        static_cast<const char*>(std::memchr(from, '-', static_cast<std::size_t>(end - from)));
+    if (dash == nullptr) {
+      return nullptr;
+    }
+    if (dash[-1] != '\n') {
+      from = dash + 1;  // within a line
+      continue;
+    }
+    const std::string_view start(dash, static_cast<std::size_t>(end - dash));
+    if (start.size() >= kMarkerLineProbe) {
+      if (MarkerLineSize(start) != 0) {
+        return dash;
+      }
+      from = dash + 1;
+      continue;
+    }
+    // The block's last bytes: a line too short to be sure of unless it ends here.
+    const std::size_t lf = LineEndWithin(start, start.size());
+    if (lf == std::string_view::npos) {
+      return nullptr;  // undecided
+    }
+    if (IsQipMarkerLine(start.substr(0, lf + 1))) {
+      return dash;
+    }
+    from = dash + lf + 1;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 platform::Failure ChangedWhileReadFailure() {
@@ -117,6 +152,47 @@ bool HistoryParts::TakeTextLines() {
   return false;
 }
 
+bool HistoryParts::TakeWholeMessage() {
+  const char* const begin = rest_.data();
+  const char* const end = begin + rest_.size();
+  // The marker line is known to be one; only its line end is to be found.
+  std::size_t marker_size = MarkerLineSize(rest_);
+  if (marker_size == 0) {
+    const std::size_t lf = LineEndWithin(rest_, kMarkerLineProbe);
+    if (lf == std::string_view::npos) {
+      return false;
+    }
+    marker_size = lf + 1;
+  }
+  const char* const header = begin + marker_size;
+  const auto* header_lf =
+      static_cast<const char*>(std::memchr(header, '\n', static_cast<std::size_t>(end - header)));
+  if (header_lf == nullptr) {
+    return false;
+  }
+  std::string_view header_line(header, static_cast<std::size_t>(header_lf - header));
+  const char* message_end = nullptr;
+  std::optional<std::uint64_t> time;
+  if (*header == '-' && header_line.size() < kMarkerLineProbe &&
+      IsQipMarkerLine(std::string_view(header, header_line.size() + 1))) {
+    message_end = header;  // a marker line alone: the next message begins at once
+  } else {
+    message_end = MarkerLineStart(header_lf + 1, end);
+    if (message_end == nullptr) {
+      return false;
+    }
+    if (!header_line.empty() && header_line.back() == '\r') {
+      header_line.remove_suffix(1);
+    }
+    time = HeaderTime(header_line);
+  }
+  line_ = Line::kText;  // the header is taken with the rest, not looked at as it streams
+  TakeUpTo(message_end);
+  header_time_ = time;
+  at_line_start_ = true;
+  return true;
+}
+
 bool HistoryParts::TakeLine() {
   bool took = false;
   if (!head_.empty()) {
@@ -208,7 +284,9 @@ bool HistoryParts::Next(HistoryPart& part) {
   const bool message = begun_;
   begun_ = true;
   line_ = message ? Line::kMarker : Line::kText;  // a message begins with the marker line found
-  for (;;) {
+  // Nearly every message lies in one block: it is taken whole, its bytes looked at once.
+  const bool taken_whole = message && head_.empty() && TakeWholeMessage();
+  for (; !taken_whole;) {
     if (at_line_start_ && line_ != Line::kMarker) {
       const std::optional<bool> marker = MarkerAhead();
       if (!marker) {

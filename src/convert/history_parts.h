@@ -82,6 +82,10 @@ class HistoryParts {
   // over whole, not one by one.
   bool TakeTextLines();
   void TakeUpTo(const char* end);
+  // A whole message that lies in the block at hand, its marker line first: taken in one piece,
+  // with its time. False, with nothing taken, when it does not end within the block (or its end
+  // shows only with the next one).
+  bool TakeWholeMessage();
   // The rest of the line at hand; false when the stream ended before any byte of it.
   bool TakeLine();
   void Take(std::string_view bytes);

@@ -18,6 +18,11 @@ inline constexpr std::size_t kMarkerLineProbe = 42;
 // byte, such as a space after the marker, makes it text.
 bool IsQipMarkerLine(std::string_view line);
 
+// For bytes at a line's start of at least kMarkerLineProbe bytes: the size of the marker line
+// they begin with, its line end included; 0 when the line is no marker line. As
+// IsQipMarkerLine, without looking for the line end first.
+std::size_t MarkerLineSize(std::string_view start);
+
 // The bytes at the end of a header line that hold its time, "(HH:MM:SS DD/MM/YYYY)".
 inline constexpr std::size_t kHeaderTimeSize = 21;
 

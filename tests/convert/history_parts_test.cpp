@@ -92,9 +92,11 @@ const SplitCase kSplits[] = {
 TEST(HistoryParts, SplitAtMarkerLinesWhateverTheBlocks) {
   for (const SplitCase& c : kSplits) {
     SCOPED_TRACE(c.name);
-    for (std::size_t block = 1; block <= 50; ++block) {
-      SCOPED_TRACE("blocks of " + std::to_string(block));
-      ASSERT_EQ(Parts(c.bytes, block), c.parts);
+    // Small blocks cut messages anywhere; one large block holds each message whole.
+    for (std::size_t block = 1; block <= 51; ++block) {
+      const std::size_t size = block <= 50 ? block : 4096;
+      SCOPED_TRACE("blocks of " + std::to_string(size));
+      ASSERT_EQ(Parts(c.bytes, size), c.parts);
     }
   }
 }
