@@ -34,6 +34,9 @@ bool ExistingHistory::Open(const std::string& path) {
     }
     Fail(*failure);
   }
+  if (auto failure = platform::ChangeStampOf(file_, stamp_)) {
+    Fail(*failure);
+  }
   if (!block_) {
     block_ = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
   }
@@ -82,7 +85,7 @@ void ExistingHistory::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
   }
 }
 
-void ExistingHistory::CheckNotGrown() {
+void ExistingHistory::CheckUnchanged() {
   if (!IsOpen()) {
     return;  // a file that appeared meanwhile is not replaced (platform::Replacement)
   }
@@ -91,7 +94,11 @@ void ExistingHistory::CheckNotGrown() {
   if (auto failure = platform::ReadAt(file_, size_, &byte, 1, got)) {
     Fail(*failure);
   }
-  if (got > 0) {
+  platform::ChangeStamp now;
+  if (auto failure = platform::ChangeStampOf(file_, now)) {
+    Fail(*failure);
+  }
+  if (got > 0 || now != stamp_) {
     Fail(ChangedWhileReadFailure());
   }
 }

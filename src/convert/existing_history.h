@@ -41,9 +41,10 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   bool Next(std::string_view& bytes) override;
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
-  // Raises when the file holds more than when it was opened: a merge of what was read would
-  // replace what another program added meanwhile.
-  void CheckNotGrown();
+  // Raises when the file holds more than when it was opened, or was written to since: a merge
+  // of what was read would replace what another program added meanwhile, or mix bytes read
+  // before an edit with bytes read after it.
+  void CheckUnchanged();
   bool IsOpen() const { return file_ != platform::kNoFile; }
 
  private:
@@ -53,7 +54,8 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   std::string path_;
   platform::FileHandle file_ = platform::kNoFile;
   std::uint64_t size_ = 0;
-  std::uint64_t read_ = 0;  // of the stream, by Next
+  platform::ChangeStamp stamp_;  // when opened
+  std::uint64_t read_ = 0;       // of the stream, by Next
   std::string_view missing_end_;
   std::unique_ptr<char[]> block_;
 };

@@ -126,7 +126,7 @@ MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory
   ConvertedReplay again(source.Path(), between_blocks);
   MergedOutput output(existing, sink);
   const MergeCounts counts = MergeHistories(existing, converted, again, output);
-  existing.CheckNotGrown();
+  existing.CheckUnchanged();
   return counts;
 }
 

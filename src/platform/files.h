@@ -50,6 +50,17 @@ Outcome ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_
 Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t capacity,
                std::size_t& got);
 
+// What changes when a file's contents do: its change and modification times and its size. Equal
+// at two moments of an open file: nobody wrote to it in between, as far as the file system's
+// times tell (they move at the system's clock tick, some milliseconds).
+struct ChangeStamp {
+  std::int64_t changed = 0;  // in the system's units (nanoseconds; 100 ns on Windows)
+  std::int64_t modified = 0;
+  std::uint64_t size = 0;
+  friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
+};
+Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp);
+
 // Closes a file opened for reading.
 void CloseReading(FileHandle& file);
 

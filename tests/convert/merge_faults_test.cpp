@@ -2,8 +2,14 @@
 // it fails (or stops) with nothing left beside the existing file, which is as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -150,6 +156,59 @@ TEST_F(MergeFaultTest, AStopBetweenAnyTwoBlocksLeavesTheExistingFileAsItWas) {
     ASSERT_LT(moment, 1000);
   }
   EXPECT_EQ(stops_after_the_last_block, 1);
+}
+
+// Another program writing into the existing file while it is merged, at any moment between two
+// blocks of either file, before or after the merge has read the bytes it changes: the merge fails
+// and leaves the file as that program made it, rather than mix the two readings or replace the
+// edit.
+TEST_F(MergeFaultTest, AnEditOfTheExistingFileWhileItIsMergedFailsTheMerge) {
+  constexpr std::size_t kEdited = 60;  // in the first message
+  std::string edited = existing_;
+  edited[kEdited] = edited[kEdited] == 'x' ? 'y' : 'x';
+  class EditAt final : public ConversionProgress {
+   public:
+    EditAt(int moment, std::string path, char byte)
+        : moment_(moment), path_(std::move(path)), byte_(byte) {}
+    void Progress(std::uint64_t read, std::uint64_t) override {
+      // Before the first block, nothing is read yet: an edit then is simply what is merged.
+      if (read > 0 && moment_-- == 0) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, &byte_, 1, kEdited), 1);
+        close(fd);
+        done = true;
+      }
+    }
+    bool done = false;
+
+   private:
+    int moment_;
+    std::string path_;
+    char byte_;
+  };
+  for (int moment = 0;; ++moment) {
+    SCOPED_TRACE("edited at moment " + std::to_string(moment));
+    WriteBytes(Output(), existing_);
+    // A file's times move at the system's clock tick: an edit within the tick of the writing
+    // above could not be told from it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EditAt edit(moment, Output(), edited[kEdited]);
+    std::string failure;
+    try {
+      ConvertHistory(Source(), Output(), &edit, {.merge = true});
+    } catch (const Exception& e) {
+      failure = e.Message();
+    }
+    if (!edit.done) {
+      EXPECT_EQ(failure, "");  // every moment was tried
+      break;
+    }
+    EXPECT_EQ(failure, "I/O error 5");
+    EXPECT_EQ(ReadBytes(Output()), edited);
+    EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
+    ASSERT_LT(moment, 1000);
+  }
 }
 
 }  // namespace

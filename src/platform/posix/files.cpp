@@ -40,6 +40,18 @@ std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
   return IdentityFrom(st);
 }
 
+Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp) {
+  struct stat st {};
+  if (fstat(static_cast<int>(file), &st) != 0) {
+    return FailureFromErrno(errno);
+  }
+  constexpr std::int64_t kNanoseconds = 1000000000;
+  stamp.changed = std::int64_t{st.st_ctim.tv_sec} * kNanoseconds + st.st_ctim.tv_nsec;
+  stamp.modified = std::int64_t{st.st_mtim.tv_sec} * kNanoseconds + st.st_mtim.tv_nsec;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  return std::nullopt;
+}
+
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
   file = kNoFile;
   std::string native;

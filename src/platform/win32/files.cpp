@@ -32,6 +32,22 @@ std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
   return file == kNoFile ? std::nullopt : IdentityOfHandle(Handle(file));
 }
 
+// Windows keeps no change time apart in this information: the time of the last write stands for
+// both. (A file open for reading here is shared for reading only, so no program writes to it.)
+Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Handle(file), &info)) {
+    return LastFailure();
+  }
+  const auto written =
+      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime);
+  stamp.changed = written;
+  stamp.modified = written;
+  stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return std::nullopt;
+}
+
 Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& size) {
   file = kNoFile;
   std::wstring native;
