@@ -64,6 +64,10 @@ int CheckCommand(const Invocation& invocation) {
     try {
       out_of_shape += CheckHistory(PathInFolder(folder, name), shown_path);
       ++read;
+    } catch (const StopRequested&) {
+      FlushStandardOutput();
+      PrintLine(Summary("Stopped after", static_cast<int>(read), static_cast<int>(names.size())));
+      throw;  // not a failure: main ends as the signal asks
     } catch (const std::exception&) {
       // Nothing is written, so nothing is at stake: the other histories are still checked.
       PrintError(shown_path, CurrentFailureText());

@@ -16,6 +16,15 @@ std::string FolderForNames(const std::string& given) {
   return given + '\\';
 }
 
+namespace {
+
+// The same words for SOURCE and DESTINATION; the system's text where there are none.
+std::string FolderFailureText(const platform::SearchFailure& failure) {
+  return failure.missing ? "no such folder" : failure.not_folder ? "not a folder" : failure.reason;
+}
+
+}  // namespace
+
 bool SourceCanBeSearched(const std::string& source) {
   // The folder the listing searches, found as the listing finds it.
   auto failure =
@@ -23,7 +32,7 @@ bool SourceCanBeSearched(const std::string& source) {
   if (!failure) {
     return true;
   }
-  PrintError(ShownName(source), failure->missing ? "no such folder" : failure->reason);
+  PrintError(ShownName(source), FolderFailureText(*failure));
   return false;
 }
 
@@ -33,9 +42,7 @@ bool DestinationTakesFiles(const std::string& destination) {
   if (!failure) {
     return true;
   }
-  PrintError(ShownName(destination), failure->missing      ? "no such folder"
-                                     : failure->not_folder ? "not a folder"
-                                                           : failure->reason);
+  PrintError(ShownName(destination), FolderFailureText(*failure));
   return false;
 }
 

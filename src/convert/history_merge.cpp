@@ -61,22 +61,40 @@ class Merge {
 
   void TakeExisting() {
     output_.TakeExisting(existing_part_);
-    run_.Add(existing_part_);
-    if (have_converted_ && converted_part_.time == existing_part_.time) {
-      waited_.Add(existing_part_);
-      // The same message next in both files, as when a file is merged with its own copy.
-      if (compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
-        ++counts_.present;
-        NextConverted();
+    const bool same_time = have_converted_ && converted_part_.time == existing_part_.time;
+    if (same_time && compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
+      // The same message next in both files, as when a file is merged with its own copy: it
+      // stands for that converted message and no other.
+      run_.Begin(existing_part_.time);
+      ++counts_.present;
+      NextConverted();
+    } else {
+      run_.Add(existing_part_);
+      if (same_time) {
+        waited_.Add(existing_part_);
       }
     }
     have_existing_ = existing_parts_.Next(existing_part_);
   }
 
+  // Whether an existing message of the converted message's time, given out and not yet taken
+  // for another converted message, has its bytes; it is taken for this one.
+  bool TakeEqualExisting(const PartBytes& converted, std::uint64_t time) {
+    if (auto place = run_.Take(time, converted)) {
+      waited_.Drop(time, *place, converted);
+      return true;
+    }
+    if (auto place = waited_.Take(time, converted)) {
+      run_.Drop(time, *place, converted);
+      return true;
+    }
+    return false;
+  }
+
   void TakeConverted() {
     const PartBytes converted = Converted(converted_part_);
     const std::uint64_t time = converted_part_.time;
-    if (run_.Holds(time, converted) || waited_.Holds(time, converted)) {
+    if (TakeEqualExisting(converted, time)) {
       ++counts_.present;
     } else {
       output_.TakeConverted(converted_part_, converted_again_);

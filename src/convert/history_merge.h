@@ -9,9 +9,11 @@
 //   behind that one.
 // - A converted message equal byte for byte to a message of the existing file is not added: to
 //   the existing message given out just before it at the same time, or to any of the existing
-//   messages of its time given out in a row since the time last changed. Only these are looked
-//   at, by size and hash, and read again to be compared: memory holds the messages of one
-//   second at most, and a few small ones whole.
+//   messages of its time given out in a row since the time last changed. Each existing message
+//   stands for one converted message only, so that a message sent twice in one second and
+//   found once in the existing file is kept twice. Only these are looked at, by size and hash,
+//   and read again to be compared: memory holds the messages of one second at most, and a few
+//   small ones whole.
 // - Every byte of the existing file is kept, in its order.
 // - An existing file with bytes but no marker line is not a QIP history: merging into it fails
 //   ("not a QIP history, not merged"), unless it holds exactly what the merge would give.

@@ -109,6 +109,10 @@ bool IsWellFormedHeader(std::string_view line) {
   if (line.size() < kMinimum) {
     return false;
   }
+  // The first character is dropped: DiChat's "#", or a letter of the name lost.
+  if (!IsSeparator(line.front())) {
+    return false;
+  }
   std::string_view end = line.substr(line.size() - kShape.size());
   for (std::size_t i = 0; i < kShape.size(); ++i) {
     const char c = end[i];

@@ -41,10 +41,11 @@ void RewriteHeaderLine(std::string_view line, std::string& out);
 std::string RewriteHeaderLine(std::string_view line);
 
 // Whether a header line is in the shape RewriteHeaderLine expects, so that every part lands
-// where it belongs: at least 24 characters, the last 23 of them "%%dd.mm.yyyy hh:mm:ss%%" with
-// digits for the letters, colons in the time, and for each "%", dot and the space any printable
-// ASCII character other than a letter or digit (DiChat writes "%%" or spaces at both ends). Any
-// other line is rewritten all the same, but its parts come out mangled.
+// where it belongs: at least 24 characters, the first (dropped; DiChat writes "#") and each
+// "%", dot and the space of the last 23, "%%dd.mm.yyyy hh:mm:ss%%", any printable ASCII
+// character other than a letter or digit (DiChat writes "%%" or spaces at both ends), digits
+// for the letters and colons in the time. Any other line is rewritten all the same, but its
+// parts come out mangled.
 bool IsWellFormedHeader(std::string_view line);
 
 inline bool IsDiChatMarker(std::string_view line) {

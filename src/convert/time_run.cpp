@@ -1,5 +1,7 @@
 #include "convert/time_run.h"
 
+#include <algorithm>
+
 namespace ravelin {
 namespace {
 
@@ -17,11 +19,15 @@ void TimeRun::Index(const PartBytes& part) {
   by_hash_.emplace(compare_.Hash(part), part.place);
 }
 
-void TimeRun::Add(const HistoryPart& part) {
-  if (part.time != time_) {
-    time_ = part.time;
+void TimeRun::Begin(std::uint64_t time) {
+  if (time != time_) {
+    time_ = time;
     Clear();
   }
+}
+
+void TimeRun::Add(const HistoryPart& part) {
+  Begin(part.time);
   if (!by_hash_.empty()) {
     Index({part.place, part.held, existing_});
     return;
@@ -35,28 +41,54 @@ void TimeRun::Add(const HistoryPart& part) {
   }
 }
 
-bool TimeRun::Holds(std::uint64_t time, const PartBytes& part) {
+std::optional<PartPlace> TimeRun::Take(std::uint64_t time, const PartBytes& part) {
   if (time != time_) {
-    return false;
+    return std::nullopt;
   }
   auto same = [&](const PartPlace& place) {
     return compare_.Same(PartBytes{place, {}, existing_}, part);
   };
-  for (const PartPlace& place : places_) {
-    if (same(place)) {
-      return true;
+  for (auto at = places_.begin(); at != places_.end(); ++at) {
+    if (same(*at)) {
+      const PartPlace place = *at;
+      places_.erase(at);
+      return place;
     }
   }
   if (by_hash_.empty()) {
-    return false;
+    return std::nullopt;
   }
   auto [first, last] = by_hash_.equal_range(compare_.Hash(part));
   for (; first != last; ++first) {
     if (same(first->second)) {
-      return true;
+      const PartPlace place = first->second;
+      by_hash_.erase(first);
+      return place;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+void TimeRun::Drop(std::uint64_t time, const PartPlace& place, const PartBytes& part) {
+  if (time != time_) {
+    return;
+  }
+  const auto at = std::find_if(places_.begin(), places_.end(),
+                               [&](const PartPlace& p) { return p.offset == place.offset; });
+  if (at != places_.end()) {
+    places_.erase(at);
+    return;
+  }
+  if (by_hash_.empty()) {
+    return;
+  }
+  auto [first, last] = by_hash_.equal_range(compare_.Hash(part));
+  for (; first != last; ++first) {
+    if (first->second.offset == place.offset) {
+      by_hash_.erase(first);
+      return;
+    }
+  }
 }
 
 }  // namespace ravelin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,9 +21,16 @@ class TimeRun {
 
   // A message given out: the run begins anew when it is of another time.
   void Add(const HistoryPart& part);
+  // The run begins anew when `time` is another time, with no message yet.
+  void Begin(std::uint64_t time);
   void Clear();
-  // Whether the run holds a message of the time `time` with the same bytes as `part`.
-  bool Holds(std::uint64_t time, const PartBytes& part);
+  // Takes a message of the time `time` with the same bytes as `part` out of the run, and gives
+  // its place: a message stands for one converted message only, so that a message sent twice
+  // in one second is kept twice. Nothing when the run holds none.
+  std::optional<PartPlace> Take(std::uint64_t time, const PartBytes& part);
+  // Takes the message at `place`, which has the bytes of `part`, out of the run where it is in
+  // it: it was taken through another run.
+  void Drop(std::uint64_t time, const PartPlace& place, const PartBytes& part);
 
  private:
   void Index(const PartBytes& part);

@@ -23,7 +23,7 @@ names=$'D[i]Chat_hist_fox.txt\nd[I]CHAT_hist_odd.TXT\nD[i]Chat_hist_short.txt\nD
 # that cannot be read is an error, one without histories is not.
 expect "list" 0 "$names" "" --list "$src"
 expect "list missing" 1 "" "ravelin-convert: $work/missing: no such folder" --list "$work/missing"
-expect "list a file" 1 "" "ravelin-convert: $work/file: Not a directory" --list "$work/file"
+expect "list a file" 1 "" "ravelin-convert: $work/file: not a folder" --list "$work/file"
 expect "list empty" 0 "" "ravelin-convert: no history files found in $work/empty" \
   --list "$work/empty"
 expect "convert missing" 1 "" "ravelin-convert: $work/missing: no such folder" \
@@ -293,7 +293,7 @@ mkdir -p "$work/bigcheck"
 { printf "${lead}"; yes 'a line of text of a long history' | head -c $((300 * 1024 * 1024)); } \
   > "$work/bigcheck/D[i]Chat_hist_a.txt"
 set -m
-"$bin" --check "$work/bigcheck" >/dev/null 2>&1 &
+"$bin" --check "$work/bigcheck" >/dev/null 2>"$work/check_err" &
 pid=$!
 sleep 0.05
 kill -s INT "$pid"
@@ -301,5 +301,6 @@ wait "$pid"
 status=$?
 set +m
 check "check stopped by SIGINT" 130 "$status"
+check "check stopped says how far" "Stopped after 0 of 1 history file." "$(cat "$work/check_err")"
 
 finish

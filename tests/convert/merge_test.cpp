@@ -43,6 +43,14 @@ const std::string kLong(300 * 1024, 'L');
 const Message Long{"Fox", "11:30:00", kLong};
 const Message LongOther{"Fox", "11:30:00", kLong.substr(1) + "M"};
 
+// `count` copies of `message` followed by `more`, or (`more_first`) preceded by it.
+std::vector<Message> Times(const Message& message, int count, std::vector<Message> more,
+                           bool more_first = false) {
+  std::vector<Message> copies(static_cast<std::size_t>(count), message);
+  copies.insert(more_first ? copies.begin() : copies.end(), more.begin(), more.end());
+  return copies;
+}
+
 struct MergeCase {
   const char* name;
   std::optional<std::string> existing;  // the output file before the merge, if there is one
@@ -108,11 +116,29 @@ const MergeCase kCases[] = {
      DiChat({B2, B}),
      Qip({B, A, B2}),
      {OutputChange::kMerged, 1, 1}},
-    {"a duplicate twice in the history",
+    // Each message of the existing file stands for one of the history: a message sent twice in
+    // one second is kept twice, whichever copy has it twice.
+    {"a message twice in the history, once in the file: kept twice",
      Qip({A}),
      DiChat({A, A, B}),
-     Qip({A, B}),
-     {OutputChange::kMerged, 1, 2}},
+     Qip({A, A, B}),
+     {OutputChange::kMerged, 2, 1}},
+    {"a message twice in the file, once in the history: kept twice",
+     Qip({A, A}),
+     DiChat({A, B}),
+     Qip({A, A, B}),
+     {OutputChange::kMerged, 1, 1}},
+    // Twenty in one second are looked up by hash; each stands for one still.
+    {"a message many times in one second, once more in the history",
+     Qip(Times(A, 20, {A2})),
+     DiChat(Times(A, 21, {A2}, true)),
+     Qip(Times(A, 20, {A2, A})),
+     {OutputChange::kMerged, 1, 21}},
+    {"a message twice in both, among others of its second",
+     Qip({A, A2, A}),
+     DiChat({A, A, A2}),
+     Qip({A, A2, A}),
+     {OutputChange::kUnchanged, 0, 3}},
     {"unreadable header times stay behind the message before them",
      Qip({A, NoTime, C}),
      DiChat({B, NoTime}),

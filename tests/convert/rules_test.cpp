@@ -134,6 +134,9 @@ TEST(IsWellFormedHeader, AcceptsOnlyLinesWhosePartsLandInPlace) {
       {"#\xCB\xE8\xF1\xE0  24.12.2007 18:06:10 :", true},  // spaces and " :" around it
       {"#Fox%%24/12/2007_18:05:33%%", true},               // other separators
       {"#" + std::string(5000, 'n') + "%%24.12.2007 18:05:33%%", true},
+      {"@Fox%%24.12.2007 18:05:33%%", true},  // another separator first
+      {"Fox%%24.12.2007 18:05:33%%", false},  // no "#": the name's first letter is dropped
+      {"\xCB\xE8\xF1\xE0%%24.12.2007 18:05:33%%", false},
       {"#24.12.2007 18:05:33%%", false},  // 23 characters
       {"", false},
       {"#Fox%%4.1.2008 9:05:33%%", false},        // unpadded numbers
