@@ -204,7 +204,6 @@ void Run::WriteConverted(LogReader& source, platform::Replacement& output, const
   wait();
 }
 
-
 void Run::RefuseListedHistory(const std::string& path, const LogReader& source,
                               const platform::FileIdentity& existing) {
   if (source.Identity() == existing ||

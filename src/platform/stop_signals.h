@@ -4,8 +4,8 @@
 
 namespace ravelin::platform {
 
-// Catches SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (on Windows the console's Ctrl-C, Ctrl-Break and
-// close), and ignores SIGXFSZ, so that a file over the size limit fails as a write does ("I/O
+// Catches SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (on Windows the console's Ctrl-C, Ctrl-Break
+// and close), and ignores SIGXFSZ, so that a file over the size limit fails as a write does ("I/O
 // error 27") instead of killing the program.
 void InstallStopHandlers();
 

@@ -59,9 +59,9 @@ class LogReader {
   void Close();
 
  private:
-  void Compact();      // moves the unread rest of the block to its front
-  bool Fill();         // fetches more input into the room after end_; false when there is none
-  bool ScanMore();     // finds the line ends in the next window of what is fetched
+  void Compact();   // moves the unread rest of the block to its front
+  bool Fill();      // fetches more input into the room after end_; false when there is none
+  bool ScanMore();  // finds the line ends in the next window of what is fetched
   [[noreturn]] void Fail(const platform::Failure& failure);
 
   std::string path_;

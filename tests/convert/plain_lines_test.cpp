@@ -131,8 +131,8 @@ TEST(ConvertedHistory, BlocksConvertAsLineByLine) {
       {"a marker across the first block's end", filled(block - 4, message)},
       {"a header across the first block's end", filled(block - 20, message + message)},
       {"CR LF across the first block's end", filled(block, "tail\r\n")},
-      {"a line longer than the block", lead + message + std::string(block + 10, 'w') + "\r\n" +
-                                           message},
+      {"a line longer than the block",
+       lead + message + std::string(block + 10, 'w') + "\r\n" + message},
   };
   for (const Case& c : cases) {
     test::TempDir dir;

@@ -33,8 +33,8 @@ struct Replacement::State {
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
   bool replaced_has_other_names = false;
   FileIdentity written_identity;  // the new file's, which it keeps once in place
-  std::string temp_name;   // inside the folder, while the file has one
-  std::string final_name;  // inside the folder
+  std::string temp_name;          // inside the folder, while the file has one
+  std::string final_name;         // inside the folder
 
   State() = default;
   State(const State&) = delete;
