@@ -1,5 +1,6 @@
 #include "platform/temporary_names.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace ravelin::platform {
@@ -10,6 +11,9 @@ std::string TemporaryName(unsigned long process, unsigned counter, unsigned atte
   return name;
 }
 
+namespace {
+
+// The process that made a temporary name of that form; nothing for any other name.
 std::optional<unsigned long> ProcessOfTemporaryName(std::string_view name) {
   unsigned long process = 0;
   unsigned counter = 0;
@@ -23,6 +27,13 @@ std::optional<unsigned long> ProcessOfTemporaryName(std::string_view name) {
     return std::nullopt;
   }
   return process;
+}
+
+}  // namespace
+
+std::string TemporaryName(unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
 }
 
 bool IsLeftBehind(std::string_view name) {

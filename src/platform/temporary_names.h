@@ -11,8 +11,9 @@ namespace ravelin::platform {
 // ".ravelin-<process>-<counter>-<attempt>.tmp": hidden, and no listing takes it for a history.
 std::string TemporaryName(unsigned long process, unsigned counter, unsigned attempt);
 
-// The process that made a temporary name of that form; nothing for any other name.
-std::optional<unsigned long> ProcessOfTemporaryName(std::string_view name);
+// A new temporary name of this process: its number, a counter of the names it made, and
+// `attempt`, which goes up while a name is taken.
+std::string TemporaryName(unsigned attempt);
 
 // This process's number, and whether the process of a number has ended (the platform's own).
 unsigned long ThisProcess();

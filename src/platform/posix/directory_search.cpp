@@ -44,11 +44,9 @@ std::optional<SearchFailure> FolderSearchFailure(std::string_view pattern) {
     return std::nullopt;
   }
   const int err = errno;
-  if (err == ENOTDIR) {
-    // The folder itself a file, or a file on the way to it, which leaves no such folder.
-    struct stat st {};
-    const bool file = stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-    return SearchFailure{!file, std::strerror(err), file};
+  // The folder itself a file, or a file on the way to it: told apart as for a destination.
+  if (auto kind = err == ENOTDIR ? FolderKindFailure(pattern) : std::nullopt) {
+    return kind;
   }
   return SearchFailure{err == ENOENT, std::strerror(err)};
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <utility>
@@ -69,18 +68,11 @@ HeldFolder::~HeldFolder() {
   }
 }
 
-std::string TemporaryName(unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
-}
-
 bool FolderIsFixed(HeldFolder& folder) {
   std::lock_guard<std::mutex> lock(held_mutex);
   if (folder.fixed < 0) {
     struct statx sx {};
-    constexpr auto kFixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
-    folder.fixed = statx(folder.fd, "", AT_EMPTY_PATH, 0, &sx) == 0 &&
-                   (sx.stx_attributes_mask & kFixed) && (sx.stx_attributes & kFixed);
+    folder.fixed = statx(folder.fd, "", AT_EMPTY_PATH, 0, &sx) == 0 && IsFixed(sx);
   }
   return folder.fixed == 1;
 }

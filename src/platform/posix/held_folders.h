@@ -33,9 +33,6 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
 // no file in it can be replaced. Looked at once for each folder held.
 bool FolderIsFixed(HeldFolder& folder);
 
-// The name of a new temporary file of this process.
-std::string TemporaryName(unsigned attempt);
-
 // Whether the folder takes names that differ only in letter case for one, where that matters:
 // on a file system in user space (FUSE), which may number a file anew for each spelling of its
 // name. A file is made there under a fresh name and looked up in capitals (a name never looked

@@ -1,5 +1,6 @@
 #include "platform/posix/native.h"
 
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,15 @@ Failure FailureOfPath(int err, const std::string& native) {
 
 FileIdentity IdentityFrom(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileIdentity IdentityFrom(const struct statx& sx) {
+  return {static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
+}
+
+bool IsFixed(const struct statx& sx) {
+  constexpr auto kFixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  return (sx.stx_attributes_mask & kFixed) && (sx.stx_attributes & kFixed);
 }
 
 void CloseQuietly(FileHandle& fd) {

@@ -21,6 +21,11 @@ Outcome PrepareNative(std::string_view path, std::string& native);
 Failure FailureOfPath(int err, const std::string& native);
 
 FileIdentity IdentityFrom(const struct stat& st);
+FileIdentity IdentityFrom(const struct statx& sx);
+
+// Whether statx found the entry append-only or immutable: no entry of such a folder, and no
+// such file, may be removed or renamed.
+bool IsFixed(const struct statx& sx);
 
 // Closes a descriptor if there is one, and forgets it.
 void CloseQuietly(FileHandle& fd);

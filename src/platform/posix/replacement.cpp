@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/posix/held_folders.h"
 #include "platform/posix/native.h"
 #include "platform/posix/system_calls.h"
+#include "platform/temporary_names.h"
 
 namespace ravelin::platform {
 
@@ -163,14 +163,6 @@ Outcome CreateNewFile(State& r) {
   return std::nullopt;
 }
 
-// A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
-// that cannot be replaced (immutable, append-only): refused before anything is written, since
-// the final rename would fail and leave the new file behind.
-bool Fixed(const struct statx& sx) {
-  return (sx.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) &&
-         (sx.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE));
-}
-
 // Looks at the entry of the final name: whether there is one to replace, and whether it may be.
 // `old` is its status, for the new file to keep its permission bits and owner.
 Outcome LookAtFinalName(State& r, struct statx& old) {
@@ -179,7 +171,7 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
   if (statx(folder, final_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &old) != 0) {
     return errno == ENOENT ? std::nullopt : Outcome(FailureFromErrno(errno));
   }
-  r.replaced = FileIdentity{makedev(old.stx_dev_major, old.stx_dev_minor), old.stx_ino};
+  r.replaced = IdentityFrom(old);
   r.replaced_has_other_names = !S_ISDIR(old.stx_mode) && old.stx_nlink > 1;
   if (S_ISDIR(old.stx_mode)) {
     return Failure{FailureKind::kAccessDenied, EISDIR, "a folder has that name"};
@@ -191,18 +183,27 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
        faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)) {
     return Failure{FailureKind::kAccessDenied, EACCES, "read-only file"};
   }
-  if (Fixed(old) || FolderIsFixed(*r.folder)) {
+  // A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
+  // that cannot be replaced (immutable, append-only): refused before anything is written, since
+  // the final rename would fail and leave the new file behind.
+  if (IsFixed(old) || FolderIsFixed(*r.folder)) {
     return Failure{FailureKind::kAccessDenied, EPERM, "the file or its folder may not change"};
   }
-  if (S_ISREG(old.stx_mode)) {
-    int fd = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      r.old_file = fd;
-      r.old_size = old.stx_size;
-      r.same = true;
-    }
-  }
   return std::nullopt;
+}
+
+// Opens the file being replaced, for the new file to be compared with it while they are equal.
+void OpenOldFile(State& r, const struct statx& old) {
+  if (!r.replaced || !S_ISREG(old.stx_mode)) {
+    return;
+  }
+  int fd =
+      openat(r.folder->fd, r.final_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    r.old_file = fd;
+    r.old_size = old.stx_size;
+    r.same = true;
+  }
 }
 
 bool IsUnchanged(const State& r) {
@@ -334,6 +335,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   if (auto failure = LookAtPath(path, *state, old, false)) {
     return failure;
   }
+  OpenOldFile(*state, old);
   if (auto failure = CreateNewFile(*state)) {
     return failure;
   }

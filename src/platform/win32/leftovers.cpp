@@ -8,6 +8,7 @@
 
 #include "platform/replacement.h"
 #include "platform/temporary_names.h"
+#include "platform/text_encoding.h"
 
 namespace ravelin::platform {
 
@@ -61,12 +62,7 @@ void RemoveLeftoversOnce(const std::wstring& long_folder) {
     return;
   }
   do {
-    // The names are ASCII: anything else is no temporary file of ours.
-    std::string name;
-    for (const wchar_t* c = entry.cFileName; *c != 0; ++c) {
-      name.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
-    }
-    if (IsLeftBehind(name)) {
+    if (IsLeftBehind(Wtf8Text(entry.cFileName))) {
       DeleteFileW((long_folder + entry.cFileName).c_str());
     }
   } while (FindNextFileW(search, &entry));

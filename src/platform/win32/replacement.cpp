@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <utility>
 
@@ -36,18 +35,6 @@ struct Replacement::State {
 };
 
 namespace {
-
-// How many names the file `native` has (hard links); 1 when the system does not say.
-DWORD LinkCountOf(const std::string& native) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info) ? info.nNumberOfLinks : 1;
-}
-
-// A name for the file being written that no listing takes for a history file.
-std::string TempName(unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  return TemporaryName(GetCurrentProcessId(), counter.fetch_add(1), attempt);
-}
 
 Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
   while (size > 0) {
@@ -145,7 +132,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   }
   for (unsigned attempt = 0;; ++attempt) {
     std::wstring temp;
-    if (auto failure = LongPath(prefix + TempName(attempt), temp)) {
+    if (auto failure = LongPath(prefix + TemporaryName(attempt), temp)) {
       return failure;
     }
     HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -156,9 +143,11 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       state->temp_path = std::move(temp);
       state->final_path = std::move(wide);
       state->replacing = exists;
-      if (exists) {
-        state->replaced = IdentityOf(native);
-        state->replaced_has_other_names = LinkCountOf(native) > 1;
+      // The file to be replaced, and how many names it has (hard links); one look at it.
+      BY_HANDLE_FILE_INFORMATION info;
+      if (exists && InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
+        state->replaced = IdentityFrom(info);
+        state->replaced_has_other_names = info.nNumberOfLinks > 1;
       }
       out.state_ = std::move(state);
       return std::nullopt;
