@@ -9,7 +9,6 @@
 #include "common/errors.h"
 #include "convert/engine.h"
 #include "convert/rules.h"
-#include "platform/stop_signals.h"
 #include "textio/log_reader.h"
 
 namespace ravelin::cli {
@@ -28,9 +27,7 @@ long CheckHistory(const std::string& path, const std::string& shown_path) {
   while (history.NextLine(line)) {
     if (history.BytesRead() != blocks_read) {  // a new block: a moment to honour a stop
       blocks_read = history.BytesRead();
-      if (int signal = platform::StopSignal()) {
-        throw StopRequested{signal};
-      }
+      StopIfAsked();
     }
     ++number;
     if (number <= kLeadingLines) {

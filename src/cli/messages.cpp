@@ -7,7 +7,7 @@
 
 #include "cli/terminal.h"
 #include "common/errors.h"
-#include "platform/stop_signals.h"
+#include "convert/engine.h"
 
 namespace ravelin::cli {
 
@@ -100,9 +100,7 @@ bool FlushStandardOutput() {
     return true;
   }
   // A reader that went away asked the program to stop, by SIGPIPE: it ends by that, quietly.
-  if (int signal = platform::StopSignal()) {
-    throw StopRequested{signal};
-  }
+  StopIfAsked();
   const int err = standard_output_closed ? EBADF : errno;
   PrintError("write error", err != 0 ? std::strerror(err) : "standard output failed");
   return false;

@@ -1,5 +1,7 @@
 #include "convert/block_writer.h"
 
+#include <utility>
+
 namespace ravelin {
 
 BlockWriter::~BlockWriter() {
@@ -19,7 +21,6 @@ void BlockWriter::Start(platform::Replacement& output, std::string_view bytes) {
     output_ = &output;
     bytes_ = bytes;
     busy_ = true;
-    failure_.reset();
   }
   if (!thread_.joinable()) {
     thread_ = std::thread([this] { Work(); });
@@ -30,7 +31,7 @@ void BlockWriter::Start(platform::Replacement& output, std::string_view bytes) {
 platform::Outcome BlockWriter::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
-  return failure_;
+  return std::exchange(failure_, std::nullopt);
 }
 
 void BlockWriter::Work() {

@@ -22,7 +22,8 @@ class BlockWriter {
 
   // Starts writing `bytes` (which stay untouched until Wait returns) into `output`.
   void Start(platform::Replacement& output, std::string_view bytes);
-  // Waits until the block handed over last is written; its failure, if any.
+  // Waits until the block handed over last is written; its failure, if any, told once. At once
+  // when no block is handed over.
   platform::Outcome Wait();
 
  private:

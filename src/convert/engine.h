@@ -97,8 +97,8 @@ class RunList {
   virtual std::string SourcePath(int number) = 0;
   virtual std::string OutputPath(int number) = 0;
   // Every source path of the list that can be built, to keep the run from replacing any of
-  // them. By default SourcePath of each number, those that raise left out.
-  virtual std::vector<std::string> AllSourcePaths();
+  // them: SourcePath of each number, those that raise left out.
+  std::vector<std::string> AllSourcePaths();
 };
 
 // The histories `names` found in `source_folder`, converted into `destination_folder`; both
@@ -149,5 +149,9 @@ class RunObserver {
 // history fails ("not a QIP history, not merged") unless it holds exactly what the history
 // converts into.
 void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options = {});
+
+// Raises StopRequested once a stop signal has come: what the run does between blocks, for a
+// front end's own steps.
+void StopIfAsked();
 
 }  // namespace ravelin

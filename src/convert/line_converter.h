@@ -23,9 +23,7 @@ class LineConverter {
       --leading_;  // dropped; the line after the last of them has no line before it
       return;
     }
-    std::string_view result = ConvertLine(line, after_marker_, scratch_);
-    after_marker_ = IsDiChatMarker(line);
-    writer.WriteNextLine(result);
+    ConvertWhole(line, after_marker_, writer);
   }
 
   // A piece of a line too long to be read whole; `ends_line` tells whether it is the last
@@ -57,8 +55,7 @@ class LineConverter {
           if (ends_line) {  // short after all: a whole line, converted as one
             const bool header = state_ == State::kHeaderHead;
             state_ = State::kLineStart;
-            writer.WriteNextLine(ConvertLine(head_, header, scratch_));
-            after_marker_ = IsDiChatMarker(head_);
+            ConvertWhole(head_, header, writer);
           }
           return;
         }
@@ -138,22 +135,27 @@ class LineConverter {
   }
 
  private:
+  // A whole line, after the leading ones; `header` tells whether a marker line came before it.
+  template <class Writer>
+  void ConvertWhole(std::string_view line, bool header, Writer& writer) {
+    std::string_view result = ConvertLine(line, header, scratch_);
+    after_marker_ = IsDiChatMarker(line);
+    writer.WriteNextLine(result);
+  }
+
   enum class State { kLineStart, kDropped, kTextHead, kHeaderHead, kText, kHeader };
 
   // A marker line with its CR LF.
-  static constexpr std::size_t kMarkerLine = 11;
+  static constexpr std::size_t kMarkerLine = kDiChatRightMarkerLine.size();
 
   // The QIP marker line, CR LF and all, of the DiChat marker line (with its CR LF) at `line`;
   // null when no marker line stands there.
   static const std::string_view* QipMarkerLineOf(const char* line) {
-    static constexpr std::string_view kRight = "--->>>---\r\n";
-    static constexpr std::string_view kLeft = "---<<<---\r\n";
-    static constexpr std::string_view kQipRight = "-------------------------------------->-\r\n";
-    static constexpr std::string_view kQipLeft = "--------------------------------------<-\r\n";
-    if (std::memcmp(line, kRight.data(), kMarkerLine) == 0) {
-      return &kQipRight;
+    if (std::memcmp(line, kDiChatRightMarkerLine.data(), kMarkerLine) == 0) {
+      return &kQipRightMarkerLine;
     }
-    return std::memcmp(line, kLeft.data(), kMarkerLine) == 0 ? &kQipLeft : nullptr;
+    return std::memcmp(line, kDiChatLeftMarkerLine.data(), kMarkerLine) == 0 ? &kQipLeftMarkerLine
+                                                                             : nullptr;
   }
 
   // The end (just past the LF) of the plain line at `start` of `data`: ended by CR LF, no

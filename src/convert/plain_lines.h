@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define RAVELIN_HAS_AVX2_PLAIN 1
-#endif
+#include "textio/line_ends.h"  // the vector headers, and whether AVX2 code is built
 
 namespace ravelin {
 
@@ -64,7 +58,7 @@ struct Sse2 {
 };
 #endif
 
-#if defined(RAVELIN_HAS_AVX2_PLAIN)
+#if defined(RAVELIN_HAS_AVX2)
 struct Avx2 {
   static constexpr std::size_t kWidth = 32;
   __attribute__((target("avx2"))) static std::uint32_t Equal(const char* p, char c) {
@@ -126,7 +120,7 @@ inline LineEvent FindEvent(const char* data, std::size_t from, std::size_t size)
   return {LineEvent::kNone, size};
 }
 
-#if defined(RAVELIN_HAS_AVX2_PLAIN)
+#if defined(RAVELIN_HAS_AVX2)
 __attribute__((target("avx2"), flatten)) inline LineEvent FindEventAvx2(const char* data,
                                                                         std::size_t from,
                                                                         std::size_t size) {
@@ -166,9 +160,8 @@ inline std::size_t FirstLineByte(const char* data, std::size_t from, std::size_t
 // `from` ends a line, or `from` is the start of a line at the start of `bytes`. A CR as the last
 // byte is no event: whether an LF follows it is not known yet.
 inline LineEvent NextLineEvent(std::string_view bytes, std::size_t from) {
-#if defined(RAVELIN_HAS_AVX2_PLAIN)
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2) {
+#if defined(RAVELIN_HAS_AVX2)
+  if (ProcessorHasAvx2()) {
     return plain_lines::FindEventAvx2(bytes.data(), from, bytes.size());
   }
 #endif

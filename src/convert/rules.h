@@ -10,10 +10,18 @@
 
 namespace ravelin {
 
-inline constexpr std::string_view kDiChatRightMarker = "--->>>---";
-inline constexpr std::string_view kDiChatLeftMarker = "---<<<---";
-inline constexpr std::string_view kQipRightMarker = "-------------------------------------->-";
-inline constexpr std::string_view kQipLeftMarker = "--------------------------------------<-";
+// The marker lines with their CR LF, as the bulk conversion reads and writes them whole, and
+// the markers themselves.
+inline constexpr std::string_view kDiChatRightMarkerLine = "--->>>---\r\n";
+inline constexpr std::string_view kDiChatLeftMarkerLine = "---<<<---\r\n";
+inline constexpr std::string_view kQipRightMarkerLine =
+    "-------------------------------------->-\r\n";
+inline constexpr std::string_view kQipLeftMarkerLine =
+    "--------------------------------------<-\r\n";
+inline constexpr std::string_view kDiChatRightMarker = kDiChatRightMarkerLine.substr(0, 9);
+inline constexpr std::string_view kDiChatLeftMarker = kDiChatLeftMarkerLine.substr(0, 9);
+inline constexpr std::string_view kQipRightMarker = kQipRightMarkerLine.substr(0, 40);
+inline constexpr std::string_view kQipLeftMarker = kQipLeftMarkerLine.substr(0, 40);
 
 // The parts of the header line being rewritten, as views into the line.
 struct R {

@@ -29,12 +29,6 @@ constexpr std::size_t kBatchSize = 64;
 // are left behind by a kill: few of them wait at a time.
 constexpr std::size_t kTemporaryNamesWaiting = 8;
 
-void StopIfAsked() {
-  if (int signal = platform::StopSignal()) {
-    throw StopRequested{signal};
-  }
-}
-
 OutputChange ChangeOf(const platform::Replacement& output) {
   if (output.Unchanged()) {
     return OutputChange::kUnchanged;
@@ -172,32 +166,24 @@ void Run::WriteConverted(LogReader& source, platform::Replacement& output, const
                          const std::function<void()>& between_blocks) {
   ConvertedHistory converted(source, converted_[0]);
   const bool in_parallel = source.SizeWhenOpened() > 2 * TextBuffers::kBlockSize;
-  bool writing = false;  // a block is handed to the writer and not yet written
+  ReplacementSink sink(output, path);
   auto wait = [&] {
-    if (std::exchange(writing, false)) {
-      if (auto failure = writer_.Wait()) {
-        throw EInOutError(*failure, path);
-      }
+    if (auto failure = writer_.Wait()) {
+      throw EInOutError(*failure, path);
     }
   };
   // Whatever ends the work (a failure, a stop), the writer is done with the output first.
   struct WaitAtEnd {
     BlockWriter& writer;
-    bool& writing;
-    ~WaitAtEnd() {
-      if (writing) {
-        writer.Wait();
-      }
-    }
-  } wait_at_end{writer_, writing};
+    ~WaitAtEnd() { writer.Wait(); }
+  } wait_at_end{writer_};
   std::string_view bytes;
   for (int next = 0; converted.Next(converted_[next], bytes); next = 1 - next) {
     wait();
     if (in_parallel) {
       writer_.Start(output, bytes);
-      writing = true;
-    } else if (auto failure = output.Write(bytes.data(), bytes.size())) {
-      throw EInOutError(*failure, path);
+    } else {
+      sink.Write(bytes);
     }
     between_blocks();
   }
@@ -418,6 +404,12 @@ class SingleHistory final : public RunList, public RunObserver {
 };
 
 }  // namespace
+
+void StopIfAsked() {
+  if (int signal = platform::StopSignal()) {
+    throw StopRequested{signal};
+  }
+}
 
 void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options) {
   Run run(list, observer, options);

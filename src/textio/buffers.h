@@ -10,8 +10,7 @@ namespace ravelin {
 struct TextBuffers {
   static constexpr std::size_t kBlockSize = 256 * 1024;
   // A line longer than the read block is read through it in pieces.
-  std::unique_ptr<char[]> read;
-  std::size_t read_capacity = 0;
+  std::unique_ptr<char[]> read;  // kBlockSize bytes, once allocated
 };
 
 }  // namespace ravelin

@@ -10,10 +10,18 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define RAVELIN_HAS_AVX2_SCAN 1
+// AVX2 code is built, and used where the processor has it.
+#define RAVELIN_HAS_AVX2 1
 #endif
 
 namespace ravelin {
+
+#if defined(RAVELIN_HAS_AVX2)
+inline bool ProcessorHasAvx2() {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return has_avx2;
+}
+#endif
 
 // Reports the LFs among `events`, the bits of a block at offset `at` that are LFs (`lfs`) or
 // lone CRs, in order: each LF ends a line, a lone CR marks the line it stands in.
@@ -76,7 +84,7 @@ std::size_t ScanLineEndsPortably(const char* data, std::size_t size, bool& lone_
   return size;
 }
 
-#if defined(RAVELIN_HAS_AVX2_SCAN)
+#if defined(RAVELIN_HAS_AVX2)
 // The same, thirty-two bytes at a time, for processors that have AVX2.
 template <class OnLf>
 __attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, std::size_t size,
@@ -109,9 +117,8 @@ __attribute__((target("avx2"))) std::size_t ScanLineEndsAvx2(const char* data, s
 // Walks `data` as ScanLineEndsPortably does, with the widest vectors the processor has.
 template <class OnLf>
 std::size_t ScanLineEnds(const char* data, std::size_t size, bool& lone_cr, OnLf&& on_lf) {
-#if defined(RAVELIN_HAS_AVX2_SCAN)
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2) {
+#if defined(RAVELIN_HAS_AVX2)
+  if (ProcessorHasAvx2()) {
     return ScanLineEndsAvx2(data, size, lone_cr, on_lf);
   }
 #endif

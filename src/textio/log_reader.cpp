@@ -50,7 +50,6 @@ void LogReader::Open(std::string path) {
   }
   if (!buffers_->read) {
     buffers_->read = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
-    buffers_->read_capacity = TextBuffers::kBlockSize;
   }
   input_over_ = false;
   bytes_read_ = 0;
@@ -77,7 +76,7 @@ bool LogReader::Fill() {
   // Never past the size when opened: a file that keeps growing still ends.
   const std::uint64_t left = size_ - std::min(size_, bytes_read_);
   const std::size_t ask =
-      static_cast<std::size_t>(std::min<std::uint64_t>(buffers_->read_capacity - end_, left));
+      static_cast<std::size_t>(std::min<std::uint64_t>(TextBuffers::kBlockSize - end_, left));
   std::size_t got = 0;
   if (ask > 0) {
     if (auto failure = platform::ReadSome(file_, buffers_->read.get() + end_, ask, got)) {
@@ -167,7 +166,7 @@ bool LogReader::NextPiece(std::string_view& piece, bool& ends_line) {
       continue;
     }
     Compact();
-    if (end_ > 0 && end_ == buffers_->read_capacity) {
+    if (end_ > 0 && end_ == TextBuffers::kBlockSize) {
       // A line longer than the block: what is scanned of it goes out as a piece. It holds no
       // line end, so each CR in it is a lone one; a CR as the last byte waits for the next.
       piece = lone_cr_ ? WithoutCrs(block, scan_) : std::string_view(block, scan_);

@@ -52,7 +52,7 @@ TEST(NextLineEvent, EveryWidthFindsWhatThePlainRulesFind) {
 #if defined(__SSE2__)
     check(plain_lines::FindEvent<plain_lines::Sse2>(data.data(), from, data.size()), "sse2");
 #endif
-#if defined(RAVELIN_HAS_AVX2_PLAIN)
+#if defined(RAVELIN_HAS_AVX2)
     if (__builtin_cpu_supports("avx2")) {
       check(plain_lines::FindEventAvx2(data.data(), from, data.size()), "avx2");
     }

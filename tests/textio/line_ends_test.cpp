@@ -71,7 +71,7 @@ TEST(ScanLineEnds, EveryWidthFollowsThePlainRules) {
     same(With([](auto&&... a) { return ScanLineEndsPortably(a...); }, data, lone_before),
          "portably");
     same(With([](auto&&... a) { return ScanLineEnds(a...); }, data, lone_before), "widest");
-#if defined(RAVELIN_HAS_AVX2_SCAN)
+#if defined(RAVELIN_HAS_AVX2)
     if (__builtin_cpu_supports("avx2")) {
       same(With([](auto&&... a) { return ScanLineEndsAvx2(a...); }, data, lone_before), "AVX2");
     }
