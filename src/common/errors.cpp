@@ -20,6 +20,23 @@ std::string InOutErrorText(const platform::Failure& failure) {
   return "I/O error " + std::to_string(failure.code);
 }
 
+namespace {
+
+std::string RefusalText(std::uint64_t dropped, bool not_qip) {
+  if (not_qip) {
+    return "not replaced: not a QIP history";
+  }
+  return "not replaced: it holds " + std::to_string(dropped) +
+         (dropped == 1 ? " message" : " messages") + " that the history lacks";
+}
+
+}  // namespace
+
+EReplaceRefused::EReplaceRefused(std::uint64_t dropped, bool not_qip, std::string path)
+    : EFileError(RefusalText(dropped, not_qip), std::move(path)),
+      dropped_(not_qip ? 0 : dropped),
+      not_qip_(not_qip) {}
+
 std::string WithFullStop(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
     text.push_back('.');

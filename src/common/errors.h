@@ -2,6 +2,7 @@
 // stop that is no error at all.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,23 @@ class EInOutError : public EFileError {
 
  private:
   platform::Failure failure_;
+};
+
+// An existing output left as it was because replacing it would lose what it holds: messages
+// that the history being converted lacks, or a whole file that is no QIP history at all (bytes
+// but no marker line). "not replaced: it holds 3 messages that the history lacks", "not
+// replaced: not a QIP history".
+class EReplaceRefused : public EFileError {
+ public:
+  EReplaceRefused(std::uint64_t dropped, bool not_qip, std::string path);
+  // The messages of the file that the history lacks (lines before its first message that the
+  // history lacks count as one); 0 for a file that is no QIP history.
+  std::uint64_t Dropped() const { return dropped_; }
+  bool NotQip() const { return not_qip_; }
+
+ private:
+  std::uint64_t dropped_;
+  bool not_qip_;
 };
 
 // The system asked the program to stop (a signal such as SIGINT or SIGTERM): the file being

@@ -49,15 +49,24 @@ enum class OutputChange {
 
 // What a conversion did, with the counts of a merge: the history's messages that were added to
 // the existing file, and those it held already (a message equal to one of it byte for byte).
+// A replacement that RunOptions::replace let through in a dry run tells what it would lose:
+// `dropped` messages of the existing file that the history lacks (as a merge tells them apart:
+// marker line, header and the lines up to the next marker; each message of the file stands for
+// one of the history; lines before the first message that the history lacks count as one), or
+// the whole file when it is no QIP history (`not_qip`).
 struct OutputResult {
   OutputResult(OutputChange change = OutputChange::kNew, std::uint64_t added = 0,
-               std::uint64_t present = 0)
-      : change(change), added(added), present(present) {}
+               std::uint64_t present = 0, std::uint64_t dropped = 0, bool not_qip = false)
+      : change(change), added(added), present(present), dropped(dropped), not_qip(not_qip) {}
   friend bool operator==(const OutputResult&, const OutputResult&) = default;
+  // Whether replacing loses anything of the existing file.
+  bool Loses() const { return dropped > 0 || not_qip; }
 
   OutputChange change;
   std::uint64_t added;
   std::uint64_t present;
+  std::uint64_t dropped;
+  bool not_qip;
 };
 
 // How a run treats the files of its output names.
@@ -65,9 +74,17 @@ struct RunOptions {
   // An existing output is a QIP history to combine with, not to replace: it gets the union of
   // its messages and the history's, in the order of their times (convert/history_merge.h).
   bool merge = false;
+  // An existing output is replaced whatever it holds, as the original program did. Without it,
+  // one that holds messages the history lacks, or that has bytes and is no QIP history, is left
+  // as it was and fails with EReplaceRefused (common/errors.h); one whose every message the
+  // history holds is replaced. No effect with `merge`.
+  bool replace = false;
   // Everything is read and checked as the run would, and nothing is written, created or
   // removed; each file's result tells what the run would do.
   bool dry_run = false;
+  // With `dry_run`: only the files whose outputs exist are read; the others are told as new
+  // once their histories are open. What a window looks at before its run writes anything.
+  bool existing_only = false;
 };
 
 // Told how far the reading of a history is: `done` bytes of the `total` it had when opened;
@@ -147,7 +164,9 @@ class RunObserver {
 // access denied". A request to stop is honoured between blocks: the file being written is
 // dropped and StopRequested raised. With `options.merge` an existing output that is not a QIP
 // history fails ("not a QIP history, not merged") unless it holds exactly what the history
-// converts into.
+// converts into. Without `merge` or `replace`, an existing output that holds anything the
+// history lacks is looked at once its replacement is written, and left as it was
+// (EReplaceRefused).
 void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options = {});
 
 // Raises StopRequested once a stop signal has come: what the run does between blocks, for a

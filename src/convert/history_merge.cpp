@@ -15,8 +15,9 @@ constexpr std::size_t kHoldLimit = TextBuffers::kBlockSize;
 class Merge {
  public:
   Merge(ExistingHistory& existing, ByteBlocks& converted, PartSource& converted_again,
-        MergedOutput& output)
-      : existing_(existing),
+        MergedOutput& output, NotQipHistory not_qip)
+      : not_qip_(not_qip),
+        existing_(existing),
         existing_parts_(existing, kHoldLimit),
         converted_parts_(converted, kHoldLimit),
         converted_again_(converted_again),
@@ -35,6 +36,7 @@ class Merge {
     }
     output_.Flush();
     counts_.changed = output_.Changed();
+    counts_.dropped += existing_messages_ - counts_.present;
     return counts_;
   }
 
@@ -50,8 +52,15 @@ class Merge {
     have_existing_ = existing_parts_.Next(existing_part_);
     have_converted_ = converted_parts_.Next(converted_part_);
     const bool held = compare_.Holds(Existing(existing), Converted(converted));
-    if (!have_existing_ && existing.place.size > 0 && (have_converted_ || !held)) {
-      throw EFileError("not a QIP history, not merged", existing_.Path());
+    if (!have_existing_ && existing.place.size > 0) {
+      counts_.not_qip = true;
+      if (not_qip_ == NotQipHistory::kFail && (have_converted_ || !held)) {
+        throw EFileError("not a QIP history, not merged", existing_.Path());
+      }
+    }
+    // The converted history alone keeps the existing preamble only where it holds its lines.
+    if (existing.place.size > 0 && !compare_.Holds(Converted(converted), Existing(existing))) {
+      ++counts_.dropped;
     }
     output_.TakeExisting(existing);
     if (!held) {
@@ -60,6 +69,7 @@ class Merge {
   }
 
   void TakeExisting() {
+    ++existing_messages_;
     output_.TakeExisting(existing_part_);
     const bool same_time = have_converted_ && converted_part_.time == existing_part_.time;
     if (same_time && compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
@@ -111,6 +121,7 @@ class Merge {
     }
   }
 
+  NotQipHistory not_qip_;
   ExistingHistory& existing_;
   HistoryParts existing_parts_;
   HistoryParts converted_parts_;
@@ -127,25 +138,42 @@ class Merge {
   TimeRun run_;
   TimeRun waited_;
   MergeCounts counts_;
+  std::uint64_t existing_messages_ = 0;
 };
 
 }  // namespace
 
 MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
-                           PartSource& converted_again, MergedOutput& output) {
-  return Merge(existing, converted, converted_again, output).Run();
+                           PartSource& converted_again, MergedOutput& output,
+                           NotQipHistory not_qip) {
+  return Merge(existing, converted, converted_again, output, not_qip).Run();
 }
 
-MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            OutputSink* sink, const std::function<void()>& between_blocks) {
+namespace {
+
+MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                           OutputSink* sink, const std::function<void()>& between_blocks,
+                           NotQipHistory not_qip) {
   existing.SetBetweenBlocks(between_blocks);
   ConvertedHistory conversion(source, block);
   ConvertedBlocks converted(conversion, between_blocks);
   ConvertedReplay again(source.Path(), between_blocks);
   MergedOutput output(existing, sink);
-  const MergeCounts counts = MergeHistories(existing, converted, again, output);
+  const MergeCounts counts = MergeHistories(existing, converted, again, output, not_qip);
   existing.CheckUnchanged();
   return counts;
+}
+
+}  // namespace
+
+MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                            OutputSink* sink, const std::function<void()>& between_blocks) {
+  return MergeConverted(source, block, existing, sink, between_blocks, NotQipHistory::kFail);
+}
+
+MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                            const std::function<void()>& between_blocks) {
+  return MergeConverted(source, block, existing, nullptr, between_blocks, NotQipHistory::kCount);
 }
 
 }  // namespace ravelin

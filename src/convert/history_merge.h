@@ -34,17 +34,34 @@ struct MergeCounts {
   std::uint64_t added = 0;    // converted messages written into the result
   std::uint64_t present = 0;  // converted messages the existing file held already
   bool changed = false;       // the result differs from the existing file
+  // What the converted history alone would lose of the existing file: its messages that no
+  // converted message stands for, and one more for a preamble the converted one lacks.
+  std::uint64_t dropped = 0;
+  bool not_qip = false;  // the existing file has bytes but no marker line
+};
+
+// What a merge does with an existing file that is no QIP history.
+enum class NotQipHistory {
+  kFail,   // fails with "not a QIP history, not merged", unless the result is that file
+  kCount,  // goes on, and tells it in MergeCounts::not_qip
 };
 
 // Merges the converted history's bytes, `converted` (read again from `converted_again` where a
 // part is too large to hold), into `existing`, handing the result to `output`.
 MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
-                           PartSource& converted_again, MergedOutput& output);
+                           PartSource& converted_again, MergedOutput& output,
+                           NotQipHistory not_qip = NotQipHistory::kFail);
 
 // The conversion of the open history `source` (through `block`) merged into `existing`, the
 // result written into `sink`, or nowhere when it is null (a dry run). `between_blocks` runs
 // after each block read of either file.
 MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
                             OutputSink* sink, const std::function<void()>& between_blocks);
+
+// What replacing `existing` with the conversion of the open history `source` would lose, found
+// as a merge that writes nothing finds it (so that a message sent twice and held once more by
+// the file than by the history counts): `dropped` and `not_qip` of the counts.
+MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
+                            const std::function<void()>& between_blocks);
 
 }  // namespace ravelin

@@ -99,6 +99,10 @@ class Run {
                          ExistingHistory& existing, platform::Replacement output);
   // What the run would do to the output, found by reading everything and writing nothing.
   OutputResult PlanFile(int number, const std::string& path, LogReader& source);
+  // What replacing the existing output at `path` with the conversion of `source` (read already,
+  // and read again here) loses; raises EReplaceRefused when it loses anything and the run does
+  // not replace whatever a file holds.
+  OutputResult LossOfReplacing(int number, const std::string& path, LogReader& source);
   // The finished output waits for its batch.
   OutputChange Queue(int number, const std::string& path, platform::Replacement output);
   // Between blocks: a moment to stop, and how far file `number` is (its history's bytes read,
@@ -231,6 +235,26 @@ OutputResult Run::MergeFile(int number, const std::string& path, LogReader& sour
   return {existed ? OutputChange::kMerged : change, counts.added, counts.present};
 }
 
+OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader& source) {
+  const std::uint64_t size = source.SizeWhenOpened();
+  source.Reopen();
+  ExistingHistory existing;
+  if (!existing.Open(path)) {
+    return {OutputChange::kNew};  // gone meanwhile: nothing of it to lose
+  }
+  // The history's bytes were counted once already: its second reading moves no count, but
+  // still gives the front end its moments between blocks.
+  auto between_blocks = [this, number, size] {
+    StopIfAsked();
+    observer_.Progress(number, size, size);
+  };
+  const MergeCounts counts = ReplacementLoss(source, converted_[0], existing, between_blocks);
+  if ((counts.dropped > 0 || counts.not_qip) && !options_.replace) {
+    throw EReplaceRefused(counts.dropped, counts.not_qip, path);
+  }
+  return {OutputChange::kReplaced, 0, 0, counts.dropped, counts.not_qip};
+}
+
 OutputResult Run::PlanFile(int number, const std::string& path, LogReader& source) {
   std::optional<platform::FileIdentity> existing;
   if (auto failure = platform::Replacement::Inspect(path, existing)) {
@@ -247,10 +271,18 @@ OutputResult Run::PlanFile(int number, const std::string& path, LogReader& sourc
   ExistingHistory old;
   const bool exists = existing && old.Open(path);
   const OutputChange without_file = existing ? OutputChange::kReplaced : OutputChange::kNew;
+  if (!exists && options_.existing_only) {
+    return without_file;
+  }
   if (!options_.merge) {
     const OutputChange change = PlannedChange(source, converted_[0], exists ? &old : nullptr,
                                               BetweenBlocks(number, source, nullptr));
-    return exists ? change : without_file;
+    if (!exists) {
+      return without_file;
+    }
+    old.Close();
+    return change == OutputChange::kReplaced ? LossOfReplacing(number, path, source)
+                                             : OutputResult(change);
   }
   const MergeCounts counts =
       MergeConversion(source, converted_[0], old, nullptr, BetweenBlocks(number, source, &old));
@@ -292,6 +324,11 @@ OutputResult Run::ConvertFile(int number) {
     return MergeFile(number, path, source, existing, std::move(output));
   }
   WriteConverted(source, output, path, BetweenBlocks(number, source, nullptr));
+  if (!options_.replace && output.Replaced() && !output.Unchanged()) {
+    // Written first and looked at only when it differs: a run over unchanged outputs costs
+    // nothing more. A refusal discards what was written.
+    LossOfReplacing(number, path, source);
+  }
   source.Close();
   return Queue(number, path, std::move(output));
 }

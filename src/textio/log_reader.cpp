@@ -55,6 +55,18 @@ void LogReader::Open(std::string path) {
   bytes_read_ = 0;
 }
 
+void LogReader::Reopen() {
+  const std::optional<platform::FileIdentity> identity = Identity();
+  const std::uint64_t size = size_;
+  Open(path_);
+  if (!identity || Identity() != identity) {
+    platform::Failure failure = platform::ShrunkFailure();
+    failure.reason = "the file changed while it was read";
+    Fail(failure);
+  }
+  size_ = std::min(size_, size);
+}
+
 std::optional<platform::FileIdentity> LogReader::Identity() const {
   return platform::IdentityOfOpenFile(file_);
 }

@@ -30,6 +30,9 @@ class LogReader {
   // Opens the existing file `path`; nothing is read yet.
   void Open(std::string path);
   const std::string& Path() const { return path_; }
+  // Reads the open file again from its start, up to the size it had when opened: opened anew by
+  // its path, a failure when that leads to another file now.
+  void Reopen();
 
   // The next piece of a line as a view into the read block, valid until the next call; false at
   // the end of the input. `ends_line` tells whether the piece is the end of its line (whose

@@ -184,7 +184,7 @@ TEST(DataSafety, NoMemoryForAFileIsThatFilesFailure) {
   Starving list(folder);
   test::RecordingObserver observer;
   observer.go_on = true;
-  RunConversion(list, observer);
+  RunConversion(list, observer, {.replace = true});
   EXPECT_EQ(observer.failures,
             (Names{"1:Out of memory:" + FolderOf(source.Path()) + "D[i]Chat_hist_b.txt"}));
   EXPECT_EQ(observer.finished, 3);

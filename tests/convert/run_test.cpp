@@ -30,7 +30,7 @@ class RunTest : public testing::Test {
   void AddHistory(const std::string& suffix) {
     WriteBytes(source / ("D[i]Chat_hist_" + suffix), History(suffix));
   }
-  std::string Run() { return test::ConvertFolder(source.Path(), destination.Path(), observer); }
+  std::string Run() { return test::ConvertFolder(source.Path(), destination.Path(), observer, {}); }
   Names Listed() const { return InListingOrder(ListHistories(FolderOf(source.Path()))); }
 
   TempDir source;
@@ -52,7 +52,7 @@ TEST_F(RunTest, ConvertsEveryFileAndTellsEachOne) {
     AddHistory(suffix);
   }
   WriteBytes(destination / "fox.txt", Converted("fox.txt"));
-  WriteBytes(destination / "owl.txt", "older");
+  WriteBytes(destination / "owl.txt", "");  // replaced: it holds nothing to lose
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(NamesIn(destination.Path()), (Names{"cat.txt", "fox.txt", "owl.txt"}));
   for (const char* suffix : {"fox.txt", "owl.txt", "cat.txt"}) {
@@ -206,7 +206,7 @@ TEST(ConvertHistory, TellsWhatItDidToTheOutput) {
 #ifndef _WIN32  // outputs are not compared on Windows
   EXPECT_EQ(ConvertHistory(history, dir / "a.txt"), OutputChange::kUnchanged);
 #endif
-  WriteBytes(dir / "a.txt", "older");
+  WriteBytes(dir / "a.txt", "");
   EXPECT_EQ(ConvertHistory(history, dir / "a.txt"), OutputChange::kReplaced);
   EXPECT_EQ(ReadBytes(dir / "a.txt"), Converted("a"));
   try {

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ravelin::test::WriteBytes(source / "D[i]Chat_hist_f.txt", std::string(bytes));
 
-  ravelin::ConvertHistory(source / "D[i]Chat_hist_f.txt", destination / "f.txt");
+  // The output of the input before is replaced, whatever it holds.
+  ravelin::ConvertHistory(source / "D[i]Chat_hist_f.txt", destination / "f.txt", nullptr,
+                          {.replace = true});
 
   std::vector<std::string> lines = ravelin::fuzz::ReferenceLines(bytes);
   std::string out = ravelin::test::ReadBytes(destination / "f.txt");

@@ -176,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const std::string converted_a = fresh("ab.txt", a);
   const std::string converted_b = fresh("ba.txt", b);
+  ravelin::test::Remove(dir / "plain.txt");
   ravelin::ConvertHistory(a, dir / "plain.txt");
   Require(ravelin::test::ReadBytes(dir / "plain.txt") == converted_a,
           "with no existing file a merge converts as a conversion does");

@@ -76,12 +76,15 @@ inline std::string FolderOf(const std::string& folder) {
 }
 
 // Converts every history listed in `source` into `destination`; the text of the failure that
-// ended the run, or "".
+// ended the run, or "". By default an existing output is replaced whatever it holds, as the
+// tests of replacing files (their faults, links, folders) replace stand-ins that are no QIP
+// histories.
 inline std::string ConvertFolder(const std::string& source, const std::string& destination,
-                                 RecordingObserver& observer) {
+                                 RecordingObserver& observer,
+                                 const RunOptions& options = {.replace = true}) {
   FolderRunList list(FolderOf(source), FolderOf(destination), ListHistories(FolderOf(source)));
   try {
-    RunConversion(list, observer);
+    RunConversion(list, observer, options);
     return "";
   } catch (const Exception& e) {
     return e.Message();
