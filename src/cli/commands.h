@@ -14,6 +14,7 @@ struct Invocation {
   std::string destination;       // the conversion's only; never empty there
   bool keep_going = false;       // the conversion: go on after a failed file
   bool merge = false;            // the conversion: combine with existing QIP histories
+  bool replace = false;          // the conversion: replace existing outputs whatever they hold
   bool dry_run = false;          // the conversion: read everything, write nothing, tell the plan
   bool null_ends_names = false;  // the listing: a NUL after each name instead of a line end
 };
@@ -48,6 +49,7 @@ struct Switch {
 inline constexpr Switch kSwitches[] = {
     {"--keep-going", 'k', "", &Invocation::keep_going, "--keep-going goes with a conversion only"},
     {"--merge", 'm', "", &Invocation::merge, "--merge goes with a conversion only"},
+    {"--replace", 'r', "", &Invocation::replace, "--replace goes with a conversion only"},
     {"--dry-run", 'n', "", &Invocation::dry_run, "--dry-run goes with a conversion only"},
     {"--null", '0', "--list", &Invocation::null_ends_names, "--null goes with --list only"},
 };

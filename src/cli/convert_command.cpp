@@ -24,8 +24,11 @@ std::string RunSummary(const RunReport& report, const Invocation& invocation) {
   if (!invocation.merge && !invocation.dry_run && totals.unchanged > 0) {
     after = " (" + std::to_string(totals.unchanged) + " unchanged)";
   }
-  if (report.FailedCount() > 0) {
-    after += ", " + std::to_string(report.FailedCount()) + " failed";
+  if (const int failed = report.FailedCount() - report.RefusedCount(); failed > 0) {
+    after += ", " + std::to_string(failed) + " failed";
+  }
+  if (report.RefusedCount() > 0) {
+    after += ", " + std::to_string(report.RefusedCount()) + " not replaced";
   }
   if (invocation.dry_run) {
     after += ", nothing written";
@@ -57,7 +60,9 @@ int ConvertCommand(const Invocation& invocation) {
   int status = kExitSuccess;
   report.Begin();
   try {
-    RunConversion(list, report, {.merge = invocation.merge, .dry_run = invocation.dry_run});
+    RunConversion(
+        list, report,
+        {.merge = invocation.merge, .replace = invocation.replace, .dry_run = invocation.dry_run});
   } catch (const StopRequested&) {
     report.EndProgress();
     PrintLine(Summary("Stopped after", report.ConvertedCount(), report.FoundCount()));

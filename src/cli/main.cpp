@@ -23,7 +23,7 @@ namespace ravelin::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: ravelin-convert [-k] [-m] [-n] SOURCE DESTINATION\n"
+    "Usage: ravelin-convert [-k] [-m | -r] [-n] SOURCE DESTINATION\n"
     "       ravelin-convert --list [-0] SOURCE\n"
     "       ravelin-convert --check SOURCE\n"
     "       ravelin-convert --help | --version\n";
@@ -32,21 +32,23 @@ const char kUsage[] =
 // says the rest.
 const char kHelp[] =
     "Converts the DiChat histories (D[i]Chat_hist_<name>.txt) in the folder SOURCE\n"
-    "into QIP histories <name>.txt in the folder DESTINATION, replacing those files.\n"
+    "into QIP histories <name>.txt in DESTINATION. A <name>.txt there with messages\n"
+    "the history lacks, or that is no QIP history, is left alone and fails.\n"
     "  -k, --keep-going  go on after a failed file; each failure is reported\n"
     "  -m, --merge       combine with an existing <name>.txt instead of replacing\n"
     "                    it: all its messages and the new ones, in time order\n"
-    "  -n, --dry-run     write nothing; print per history \"new\", \"replace\",\n"
-    "                    \"unchanged\" or \"merge +N\", a tab and the output's path\n"
+    "  -r, --replace     replace an existing <name>.txt whatever it holds\n"
+    "  -n, --dry-run     write nothing; print per history \"new\", \"replace\" (or\n"
+    "                    \"replace -N\" with -r), \"unchanged\" or \"merge +N\", a tab\n"
+    "                    and the output's path\n"
     "  --list            print the names of the histories in SOURCE, as raw bytes\n"
     "  -0, --null        with --list: end each name with a NUL byte, for xargs -0\n"
     "  --check           print each header line the conversion would mangle, as\n"
     "                    PATH:LINE: header \"...\" becomes \"...\"; write nothing\n"
     "  --                end of options, for a folder whose name begins with -\n"
-    "\n"
     "A failure names its file: \"ravelin-convert: PATH: TEXT\". A backslash in a\n"
-    "folder is a separator. Exit status: 0 success; 1 a folder or file could not\n"
-    "be read or written, or --check found a header out of shape; 2 usage error;\n"
+    "folder is a separator. Exit status: 0 success; 1 a folder or file failed or\n"
+    "was left alone, or --check found a header out of shape; 2 usage error;\n"
     "128+N stopped by signal N. See ravelin-convert(1).\n";
 
 int UsageError(const std::string& message) {
@@ -129,6 +131,9 @@ int Main(const std::vector<std::string>& args) {
       return UsageError(std::string(option.misused));
     }
     invocation.*(option.field) = true;
+  }
+  if (invocation.merge && invocation.replace) {
+    return UsageError("--merge and --replace cannot be combined");
   }
   if (operands.size() != mode->operands) {
     return UsageError(std::string(mode->wrong_operands));

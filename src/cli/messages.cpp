@@ -77,6 +77,10 @@ std::string CurrentFailureText() {
 }
 
 std::string ReportedText(const Exception& failure) {
+  if (const auto* refused = dynamic_cast<const EReplaceRefused*>(&failure)) {
+    return failure.Message() + (refused->NotQip() ? " (--replace replaces)"
+                                                  : " (--merge combines them, --replace replaces)");
+  }
   std::string text = WithFullStop(failure.Message());
   const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
   if (in_out != nullptr && in_out->Failure().reason != nullptr) {

@@ -58,7 +58,7 @@ void RunReport::PrintPlan(int number, const OutputResult& result) {
       line = "new";
       break;
     case OutputChange::kReplaced:
-      line = "replace";
+      line = result.dropped > 0 ? "replace -" + std::to_string(result.dropped) : "replace";
       break;
     case OutputChange::kUnchanged:
       line = "unchanged";
@@ -99,6 +99,7 @@ bool RunReport::Failed(int number, const Exception& failure) {
     return false;
   }
   ++failed_;
+  refused_ += dynamic_cast<const EReplaceRefused*>(&failure) != nullptr ? 1 : 0;
   finished_ = std::max(finished_, number + 1);  // a failed file counts as finished
   ShowFile(finished_, std::nullopt);
   return true;

@@ -33,7 +33,8 @@ class RunReport final : public RunObserver {
             Clock now = std::chrono::steady_clock::now);
 
   // A dry run: each finished file's plan goes to standard output as a line of its own,
-  // "new", "replace", "unchanged" or "merge +N", a tab, and the output's path.
+  // "new", "replace", "replace -N" (N messages of the file lost), "unchanged" or "merge +N",
+  // a tab, and the output's path.
   void PrintPlans() { print_plans_ = true; }
 
   // Shows the first file before any work, if there is one.
@@ -52,6 +53,8 @@ class RunReport final : public RunObserver {
 
   int FoundCount() const { return folders_.list.Count(); }
   int FailedCount() const { return failed_; }
+  // Of the failed files: those whose outputs were left alone for what they hold.
+  int RefusedCount() const { return refused_; }
   // Files converted: those finished less those that failed.
   int ConvertedCount() const { return finished_ - failed_; }
   // Of the files converted: those left as they were, and the messages their merges added and
@@ -75,6 +78,7 @@ class RunReport final : public RunObserver {
   std::chrono::steady_clock::time_point last_drawn_{};
   int finished_ = 0;  // the files finished, failed ones among them when the run went on
   int failed_ = 0;
+  int refused_ = 0;
   std::vector<std::optional<OutputResult>> results_;  // of each file finished and not failed
   bool print_plans_ = false;
 };

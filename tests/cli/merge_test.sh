@@ -39,8 +39,11 @@ before=$(stamps)
 expect "the plan for the laptop's" 0 "merge +2	$qip/fox.txt" \
   "Read 1 of 1 history file, nothing written: 2 messages to add, 1 already there." \
   -mn "$laptop" "$qip"
-expect "the plan for a conversion" 0 "replace	$qip/fox.txt" \
-  "Read 1 of 1 history file, nothing written." -n "$laptop" "$qip"
+expect "the plan for a conversion" 1 "" \
+  "ravelin-convert: $qip/fox.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)
+Read 0 of 1 history file, nothing written." -n "$laptop" "$qip"
+expect "the plan for a replacement" 0 "replace -1	$qip/fox.txt" \
+  "Read 1 of 1 history file, nothing written." -nr "$laptop" "$qip"
 check "a dry run changes no file, folder or time" "$before" "$(stamps)"
 
 expect "the laptop's merged" 0 "" \

@@ -224,9 +224,9 @@ copies() {  # copies FOLDER FIRST LAST: histories FIRST.txt to LAST.txt
   mkdir -p "$1"
   for i in $(seq "$2" "$3"); do cp "$src/D[i]Chat_hist_fox.txt" "$1/D[i]Chat_hist_$i.txt"; done
 }
-olds() {  # olds FOLDER FIRST LAST: old outputs FIRST.txt to LAST.txt
+olds() {  # olds FOLDER FIRST LAST: old outputs FIRST.txt to LAST.txt, empty: nothing to lose
   mkdir -p "$1"
-  for i in $(seq "$2" "$3"); do printf 'old %s\r\n' "$i" > "$1/$i.txt"; done
+  for i in $(seq "$2" "$3"); do : > "$1/$i.txt"; done
 }
 all_converted() {  # all_converted FOLDER: yes when every file in it holds the fox conversion
   local f
@@ -272,7 +272,8 @@ if [ "${RAVELIN_SANITIZED:-0}" != 1 ]; then
     "$? $(cat "$work/err") $(all_converted "$work/fds_out")"
 fi
 
-# Two runs at once into one folder, replacing each other's outputs, refuse nothing.
+# Two runs at once into one folder, replacing each other's outputs (-r: each output holds a
+# message the other's history lacks), refuse nothing.
 copies "$work/twice_a" 100 399
 mkdir -p "$work/twice_b"
 for f in "$work/twice_a"/*; do
@@ -280,9 +281,9 @@ for f in "$work/twice_a"/*; do
 done
 olds "$work/twice_out" 100 399
 for round in 1 2 3; do
-  "$bin" "$work/twice_a" "$work/twice_out" 2>"$work/err_a" &
+  "$bin" -r "$work/twice_a" "$work/twice_out" 2>"$work/err_a" &
   pid_a=$!
-  "$bin" "$work/twice_b" "$work/twice_out" 2>"$work/err_b"
+  "$bin" -r "$work/twice_b" "$work/twice_out" 2>"$work/err_b"
   status_b=$?
   wait "$pid_a"
   check "two runs at once, round $round" "0 0" "$? $status_b"
