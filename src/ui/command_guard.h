@@ -31,6 +31,8 @@ class CommandGuard {
   void RequestClose();
 
   bool Running() const { return running_; }
+  // Whether a close was requested while the command runs.
+  bool CloseRequested() const { return running_ && quit_requested_; }
 
  private:
   std::function<void(const std::string&)> report_;

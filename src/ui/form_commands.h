@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/errors.h"
 
@@ -44,7 +46,25 @@ class FormControls {
   // Handles every pending window message (repaint, input, a close request) and returns when
   // none is left.
   virtual void ProcessPendingEvents() = 0;
+
+  // What the user chose to do with existing outputs whose replacement would lose messages.
+  enum class LossAnswer { kMerge, kReplace, kCancel };
+  // Asks `question` (UTF-8) in a box with the three choices kMergeChoice (the default, Enter),
+  // kReplaceChoice and kCancelChoice (also Escape and the box's close button), and returns
+  // the answer.
+  virtual LossAnswer AskAboutLosses(const std::string& question) = 0;
+
+  // The line that tells how the last run ended (UTF-8), in the status bar.
+  virtual void SetStatusText(const std::string& text) = 0;
+
+  // Whether the window was asked to close during the command in progress.
+  virtual bool CloseRequested() const = 0;
 };
+
+// The captions of the question's three buttons.
+inline constexpr std::string_view kMergeChoice = "Объединить";
+inline constexpr std::string_view kReplaceChoice = "Заменить";
+inline constexpr std::string_view kCancelChoice = "Отмена";
 
 // A failed operation on the file list.
 class EListError : public Exception {
@@ -78,6 +98,22 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 // destination folder in list order, the converted counter and the bar following. The folder
 // fields are read anew for every file; the first failure ends the run and is raised, the
 // counters showing the files finished before it.
+//
+// Before anything is written, the outputs that exist already are looked at (the window takes
+// input and the bar moves meanwhile; a close request ends the command there, with nothing
+// written). When replacing some of them would lose messages they hold, or some are no QIP
+// histories, the user is asked (AskAboutLosses): to merge the histories into them, to replace
+// them as the original did, or to write nothing. Otherwise the run goes as the original's, and
+// a replacement that would lose what appeared in an output meanwhile fails that file. The
+// status bar tells how the run ended.
 void ConversionRun(FormControls& controls, const Clock& now = std::chrono::steady_clock::now);
+
+// The question asked before a run, for `files` outputs that hold `messages` messages their
+// histories lack and `not_qip` outputs that are no QIP histories.
+std::string LossQuestion(int files, std::uint64_t messages, int not_qip);
+
+// "сообщение", "сообщения" or "сообщений" after `count`, as Russian counts things.
+std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
+                               std::string_view many);
 
 }  // namespace ravelin::ui

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <limits>
 
@@ -180,7 +183,7 @@ void TForm1::BuildStatusBar() {
   StatusBar->setFixedHeight(kMainWindow.status_bar_height);
   StatusBar->setSizeGripEnabled(true);
   StatusBar->setFocusPolicy(Qt::NoFocus);
-  auto* panel = new QLabel(FromUtf8(kMainWindow.status_text), StatusBar);
+  auto* panel = StatusPanel = new QLabel(FromUtf8(kMainWindow.status_text), StatusBar);
   panel->setObjectName(QStringLiteral("StatusPanel"));
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -284,6 +287,33 @@ void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
 void TForm1::ProcessPendingEvents() {
   ShowProgress();
   QCoreApplication::processEvents();
+}
+
+FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
+  ShowProgress();
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  QMessageBox box(QMessageBox::Warning, FromUtf8(kApplicationTitle), FromUtf8(question),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("LossQuestion"));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  QPushButton* merge = box.addButton(FromUtf8(kMergeChoice), QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(FromUtf8(kReplaceChoice), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(FromUtf8(kCancelChoice), QMessageBox::RejectRole);
+  box.setDefaultButton(merge);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (focus) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  if (box.clickedButton() == merge) {
+    return LossAnswer::kMerge;
+  }
+  return box.clickedButton() == replace ? LossAnswer::kReplace : LossAnswer::kCancel;
+}
+
+void TForm1::SetStatusText(const std::string& text) {
+  StatusPanel->setText(FromUtf8(text));
 }
 
 }  // namespace ravelin::ui

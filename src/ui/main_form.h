@@ -1,6 +1,7 @@
 // Unit Main: the main window TForm1, its controls and its two handlers.
 #pragma once
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -34,6 +35,7 @@ class TForm1 : public QMainWindow, public FormControls {
   TButton* ListButton;
   TProgressBar* ProgressBar;
   QStatusBar* StatusBar;
+  QLabel* StatusPanel;  // the status bar's one panel: the design's text, then how a run ended
 
   // The widget of a control of the design.
   QWidget* WidgetOf(Control control) const;
@@ -59,6 +61,9 @@ class TForm1 : public QMainWindow, public FormControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
+  LossAnswer AskAboutLosses(const std::string& question) override;
+  void SetStatusText(const std::string& text) override;
+  bool CloseRequested() const override { return guard_.CloseRequested(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

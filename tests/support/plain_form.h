@@ -39,6 +39,13 @@ class PlainForm final : public ui::FormControls {
     }
   }
 
+  LossAnswer AskAboutLosses(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
+  void SetStatusText(const std::string& text) override { status = text; }
+  bool CloseRequested() const override { return close_requested; }
+
   // The folder fields as typed; the commands append the backslash.
   std::string source;
   std::string destination;
@@ -51,6 +58,11 @@ class PlainForm final : public ui::FormControls {
   std::vector<std::string> events;
   // Runs where events are handled, as a user acting then.
   std::function<void()> on_events;
+  // The questions asked before runs, and the answer each gets.
+  std::vector<std::string> questions;
+  LossAnswer answer = LossAnswer::kCancel;
+  std::string status;
+  bool close_requested = false;
 };
 
 }  // namespace ravelin::test

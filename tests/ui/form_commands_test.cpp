@@ -122,10 +122,12 @@ TEST_F(FormCommandsTest, TheWindowTakesInputDuringAndBetweenFilesWhenItIsDue) {
   for (const char* suffix : {"fox.txt", "owl.txt", "cat.txt"}) {
     AddHistory(suffix);
   }
-  // Time enough passes at every moment: when a file is open, after its block, after the file.
+  // Time enough passes at every moment: when a file is open, after its block, after the file;
+  // first while the outputs are looked at (the bar follows), then in the run.
   EXPECT_EQ(Run(std::chrono::seconds(1)), "");
-  EXPECT_EQ(form.events, (Names{"0/0/3", "0/0/3", "1/1/3", "1/1/3", "1/1/3", "2/2/3", "2/2/3",
-                                "2/2/3", "3/3/3", "3/3/3"}));
+  EXPECT_EQ(form.events,
+            (Names{"0/0/3", "0/1/3", "0/1/3", "0/2/3", "0/2/3", "0/3/3", "0/0/3", "0/0/3", "1/1/3",
+                   "1/1/3", "1/1/3", "2/2/3", "2/2/3", "2/2/3", "3/3/3", "3/3/3"}));
 }
 
 TEST_F(FormCommandsTest, AnEmptyListConvertsNothing) {
@@ -174,6 +176,7 @@ TEST_F(FormCommandsTest, AFailedBatchTakesItsFilesBackFromTheCounters) {
   AddHistory("b.txt");
   WriteBytes(destination / "a.txt", "old a");
   WriteBytes(destination / "b.txt", "old b");
+  form.answer = FormControls::LossAnswer::kReplace;  // they are no QIP histories
   const platform::SystemCalls saved = platform::Calls();
   platform::Calls().syncfs = [](int) { return errno = EIO, -1; };
   const std::string text = Run();

@@ -85,6 +85,10 @@ class TForm1 : public FormControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
+  // loss_question.cpp: the question before a run, and the status bar's line.
+  LossAnswer AskAboutLosses(const std::string& question) override;
+  void SetStatusText(const std::string& text) override;
+  bool CloseRequested() const override { return guard_.CloseRequested(); }
 
  private:
   // A control and its place in the design, in pixels of this screen.
