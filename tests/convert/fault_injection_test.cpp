@@ -180,6 +180,58 @@ TEST_F(FaultTest, RealFailuresStopTheRunAndLoseNothing) {
   }
 }
 
+// The look at an old output before it is replaced: b's old output is an earlier conversion of
+// a shorter copy (nothing to lose, other bytes), so the run reads it and b's history once more.
+// Each read of either failing in turn stops the run at b with the old output whole, until the
+// run gets through and b holds its conversion.
+TEST_F(FaultTest, EveryFailedReadOfTheLookLeavesTheOldOutputWhole) {
+  const std::string bye = "--->>>---\r\n#Fox%%24.12.2007 18:09:00%%\r\nbye\r\n";
+  for (std::size_t size : {std::size_t{200} << 10, std::size_t{3} << 20}) {
+    TempDir shorter;
+    WriteBytes(shorter / "D[i]Chat_hist_b.txt", test::LongHistory(size));
+    ConvertHistory(shorter / "D[i]Chat_hist_b.txt", shorter / "b.txt");
+    const std::string old = ReadBytes(shorter / "b.txt");
+    for (bool pread_fails : {false, true}) {
+      bool through = false;
+      for (int calls = 0; calls < 200 && !through; ++calls) {
+        SCOPED_TRACE(std::to_string(size) + " bytes, " + (pread_fails ? "pread " : "read ") +
+                     std::to_string(calls) + " calls before the failure");
+        TempDir destination;
+        Prepare(destination.Path(), size);
+        WriteBytes(source / "D[i]Chat_hist_b.txt", test::LongHistory(size) + bye);
+        WriteBytes(destination / "b.txt", old);
+        fail_errno = EIO;
+        calls_before_failure = 1 << 30;
+        SwappedCalls restore;
+        observer.after_file = [&](int number) {
+          if (number == 0) {
+            calls_before_failure = calls;
+            if (pread_fails) {
+              platform::Calls().pread = FailingPread;
+            } else {
+              platform::Calls().read = FailingRead;
+            }
+          }
+        };
+        const std::string text =
+            test::ConvertFolder(source.Path(), destination.Path(), observer, {});
+        const std::string b = ReadBytes(destination / "b.txt");
+        if (observer.finished >= 2) {  // b got through; a failure, if any, was c's
+          through = true;
+          EXPECT_TRUE(b.size() > old.size() && b.compare(0, old.size(), old) == 0 &&
+                      b.ends_with("Fox (18:09:00 24/12/2007)\r\nbye\r\n"));
+          continue;
+        }
+        EXPECT_EQ(text, "I/O error 5");
+        EXPECT_EQ(observer.finished, 1);
+        EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt", "b.txt"}));
+        EXPECT_TRUE(b == old) << "b.txt is not its old bytes";
+      }
+      EXPECT_TRUE(through);
+    }
+  }
+}
+
 // A batch that fills up in the middle of the run and fails its flush: nothing of it goes in
 // place, not even the outputs after the one the failure is reported for.
 TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
