@@ -42,14 +42,16 @@ head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >"$work/empty_lines/D[i]
 { printf "$lead"'--->>>---\r\n#'; head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' 'n'
   printf '%%%%24.12.2007 18:05:33%%%%\r\n'; } >"$work/header_line/D[i]Chat_hist_h.txt"
 make_histories "$work/small" 2000 $((16 * 1024))
-# The same names with other contents: outputs that differ from what is in place.
+# The same names with one more message: their outputs differ from the conversions in place
+# and hold all of their messages, so they replace them.
 for f in "$work/small"/*; do
-  { cat "$f"; printf 'one more line\r\n'; } >"$work/small_other/$(basename "$f")"
+  { cat "$f"; printf -- '--->>>---\r\n#Fox%%%%24.12.2007 23:59:59%%%%\r\none more\r\n'; } \
+    >"$work/small_other/$(basename "$f")"
 done
 make_histories "$work/h10k" 10000 1024
 make_histories "$work/h100k" 100000 1024
 mkdir -p "$work/template" "$work/same"
-"$convert" "$work/small_other" "$work/template" 2>/dev/null
+"$convert" "$work/small" "$work/template" 2>/dev/null
 "$convert" "$work/small" "$work/same" 2>/dev/null
 cp -a "$work/small" "$work/same_copy"
 # The corpora reach the disk now, so that no row's flush pays for writing them.
@@ -104,11 +106,17 @@ big="$work/big/D[i]Chat_hist_00000.txt"
     "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
   pair "the same 2000 again (unchanged outputs)" 1.2 "cp over copies" "true" \
     "$convert '$work/small' '$work/same'" "cp -rT '$work/small' '$work/same_copy'"
-  # The folders are set back to the other contents before each run, and those reach the disk
-  # first, as outputs of an earlier day would have.
-  pair "2000 replacing 2000 different outputs" 1.3 "cp over copies" \
-    "rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small_other' '$work/copy'; sync" \
-    "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
+  # Without --replace an output that differs is looked at before it is replaced: what that
+  # look costs, against the same run with --replace, which replaces without looking.
+  pair "the same 2000 again (unchanged outputs)" 1.15 "with --replace" "true" \
+    "$convert '$work/small' '$work/same'" "$convert -r '$work/small' '$work/same'"
+  # The folders are set back to the shorter copies' conversions before each run, and those
+  # reach the disk first, as outputs of an earlier day would have.
+  back="rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small' '$work/copy'; sync"
+  pair "2000 replacing 2000 changed outputs" 1.3 "cp over copies" "$back" \
+    "$convert '$work/small_other' '$work/out'" "cp -rT '$work/small_other' '$work/copy'"
+  pair "2000 replacing 2000 changed outputs" 1.15 "with --replace" "$back" \
+    "$convert '$work/small_other' '$work/out'" "$convert -r '$work/small_other' '$work/out'"
   # Every message of the history is there already: the merge reads both files, writes nothing.
   pair "merge 100 MiB into its conversion + 10 MiB" 2.5 "conversion" "$fresh" \
     "$convert --merge '$work/big' '$work/merged'" "$convert '$work/big' '$work/out'"
