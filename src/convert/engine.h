@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,19 @@ inline constexpr std::string_view kHistoryPattern = "D[i]Chat_hist_*.txt";
 // hidden files and folders named like histories too. A folder that is missing or cannot be
 // read gives no names.
 std::vector<std::string> ListHistories(std::string_view folder);
+
+// Why a folder cannot serve a run: it is missing, it is a file, or the system's reason (its
+// text, without a full stop) why it cannot be searched or take files.
+struct FolderProblem {
+  enum class Kind { kMissing, kNotFolder, kOther };
+  Kind kind;
+  std::string reason;
+};
+// Nothing when the source folder `folder` (ending with its separator) can be searched for
+// histories, as ListHistories searches it.
+std::optional<FolderProblem> SourceFolderProblem(std::string_view folder);
+// Nothing when `folder` is a folder that outputs can be put into, whatever it lets be read.
+std::optional<FolderProblem> DestinationFolderProblem(std::string_view folder);
 
 // The name a history file is converted into: its name without the first 14 characters, the
 // rest in its letter case ("D[i]Chat_hist_Bob.txt" gives "Bob.txt").

@@ -11,6 +11,31 @@ std::vector<std::string> ListHistories(std::string_view folder) {
   return platform::FindMatching(pattern);
 }
 
+namespace {
+
+std::optional<FolderProblem> ProblemOf(const std::optional<platform::SearchFailure>& failure) {
+  if (!failure) {
+    return std::nullopt;
+  }
+  if (failure->missing) {
+    return FolderProblem{FolderProblem::Kind::kMissing, {}};
+  }
+  if (failure->not_folder) {
+    return FolderProblem{FolderProblem::Kind::kNotFolder, {}};
+  }
+  return FolderProblem{FolderProblem::Kind::kOther, failure->reason};
+}
+
+}  // namespace
+
+std::optional<FolderProblem> SourceFolderProblem(std::string_view folder) {
+  return ProblemOf(platform::FolderSearchFailure(std::string(folder).append(kHistoryPattern)));
+}
+
+std::optional<FolderProblem> DestinationFolderProblem(std::string_view folder) {
+  return ProblemOf(platform::FolderKindFailure(std::string(folder).append(kHistoryPattern)));
+}
+
 std::string OutputName(std::string_view history_name) {
   return history_name.size() > kHistoryPrefix.size()
              ? std::string(history_name.substr(kHistoryPrefix.size()))

@@ -12,16 +12,22 @@ CommandGuard::CommandGuard(std::function<void(const std::string&)> report,
     : report_(std::move(report)), quit_(std::move(quit)) {}
 
 std::string ReportText(std::exception_ptr failure) {
-  std::string text = FailureText(failure);
   try {
     std::rethrow_exception(failure);
-  } catch (const EFileError& e) {
-    if (!e.Path().empty()) {
-      // The file it concerns on a line of its own, so that the user knows which folder or file
-      // to mend; shown as the list shows names.
-      text.append("\n").append(DisplayName(e.Path(), SystemShownEncoding()));
-    }
+  } catch (const Exception& e) {
+    return ReportText(e);
   } catch (...) {
+    return FailureText(failure);
+  }
+}
+
+std::string ReportText(const Exception& failure) {
+  std::string text = WithFullStop(failure.Message());
+  const auto* file = dynamic_cast<const EFileError*>(&failure);
+  if (file != nullptr && !file->Path().empty()) {
+    // The file it concerns on a line of its own, so that the user knows which folder or file
+    // to mend; shown as the list shows names.
+    text.append("\n").append(DisplayName(file->Path(), SystemShownEncoding()));
   }
   return text;
 }
@@ -50,12 +56,13 @@ bool CommandGuard::Run(const std::function<void()>& command) {
   return true;
 }
 
-void CommandGuard::RequestClose() {
+bool CommandGuard::RequestClose() {
   if (running_) {
     quit_requested_ = true;
-  } else {
-    quit_();
+    return true;
   }
+  quit_();
+  return false;
 }
 
 }  // namespace ravelin::ui

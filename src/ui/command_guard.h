@@ -13,6 +13,7 @@ namespace ravelin::ui {
 // What the failure report shows for a failure: its text with the full-stop rule and, where it
 // concerns one file, that file's path on the next line.
 std::string ReportText(std::exception_ptr failure);
+std::string ReportText(const Exception& failure);
 
 class CommandGuard {
  public:
@@ -28,7 +29,8 @@ class CommandGuard {
   bool Run(const std::function<void()>& command);
 
   // The window was asked to close: the program ends now, or after the running command.
-  void RequestClose();
+  // True when it waits for the running command (the window then says so: kClosingAfterRun).
+  bool RequestClose();
 
   bool Running() const { return running_; }
   // Whether a close was requested while the command runs.

@@ -3,30 +3,36 @@
 #include <limits>
 
 #include "convert/engine.h"
+#include "ui/command_guard.h"
 
 namespace ravelin::ui {
 namespace {
 
-// The files of a run as the window lists them: the list box is the work list, whose entries
-// and folder fields are read anew for every file.
+// The files of a run as the window lists them: the list box is the work list, whose entries are
+// read anew for every file, in the folders the fields showed when the run began.
 class FormList final : public RunList {
  public:
-  FormList(FormControls& controls, int count) : controls_(controls), count_(count) {}
+  FormList(FormControls& controls, int count)
+      : controls_(controls),
+        count_(count),
+        source_(controls.SourceFolder()),
+        destination_(controls.DestinationFolder()) {}
 
   int Count() const override { return count_; }
   std::string SourcePath(int number) override {
-    const std::string name = controls_.FileAt(number);
-    return PathInFolder(controls_.SourceFolder(), name);
+    return PathInFolder(source_, controls_.FileAt(number));
   }
   std::string OutputPath(int number) override {
     // Its name read from the list again; it holds no backslash, since the history's path
     // refused one.
-    return controls_.DestinationFolder() + OutputName(controls_.FileAt(number));
+    return destination_ + OutputName(controls_.FileAt(number));
   }
 
  private:
   FormControls& controls_;
   int count_;
+  std::string source_;
+  std::string destination_;
 };
 
 // When the window takes input during a command: after the first file and the last, and
@@ -98,12 +104,13 @@ class OutputsLook final : public RunObserver {
   int not_qip_ = 0;
 };
 
-// The run as the window follows it: the counters, the bar and the window's events follow the
-// files, and what each file's output became is counted for the status bar.
+// The run as the window follows it: the converted counter shows the files done, the bar the
+// files worked through, the window's events follow the files, and each failed file is shown
+// with the offer to go on.
 class FormRun final : public RunObserver {
  public:
   FormRun(FormControls& controls, EventPacing& pacing, int count)
-      : controls_(controls), pacing_(pacing), count_(count) {}
+      : controls_(controls), pacing_(pacing), count_(count), tally_(count) {}
 
   void Started(int /*number*/, std::uint64_t /*size*/) override { pacing_.HandleEventsWhenDue(); }
   void Progress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) override {
@@ -112,83 +119,92 @@ class FormRun final : public RunObserver {
     pacing_.HandleEventsWhenDue();
   }
   void Finished(int number, const OutputResult& result) override {
-    Count(result);
-    ShowFinished(number + 1);
+    tally_.Finished(number, result);
+    Show(number + 1);
     if (!pacing_.EventsSeen() || number + 1 == count_) {
       pacing_.HandleEvents();
     } else {
       pacing_.HandleEventsWhenDue();
     }
   }
-  bool Failed(int number, const Exception& /*failure*/) override {
-    ShowFinished(number);  // a batch that failed takes back the files after it
-    finished_ = number;
+  bool Failed(int number, const Exception& failure) override {
+    tally_.Failed(number);
+    failed_at_ = number;
+    if (number + 1 < count_) {
+      if (controls_.AskToGoOn(GoOnQuestion(ReportText(failure)))) {
+        Show(std::max(number + 1, worked_));
+        return true;
+      }
+      shown_ = true;
+    }
+    tally_.EndAt(number);  // a batch that failed takes back the files after it
+    Show(number);
     return false;
   }
 
-  void ShowFinished(int finished) {
-    finished_ = finished;
-    controls_.SetConvertedCount(finished);
-    controls_.SetProgressPosition(finished);
+  // Counter and bar: the files done, and `worked` files worked through.
+  void Show(int worked) {
+    worked_ = worked;
+    controls_.SetConvertedCount(tally_.Done());
+    controls_.SetProgressPosition(worked);
   }
-
-  // "Готово: 6 из 6; объединено 4 (+3127 сообщений), 2 без изменений"
-  std::string Summary() const {
-    std::string text = "Готово: " + std::to_string(finished_) + " из " + std::to_string(count_);
-    std::string parts;
-    auto part = [&parts](const std::string& piece) {
-      parts.append(parts.empty() ? "; " : ", ").append(piece);
-    };
-    if (new_ > 0) {
-      part("новых " + std::to_string(new_));
-    }
-    if (replaced_ > 0) {
-      part("заменено " + std::to_string(replaced_));
-    }
-    if (merged_ > 0) {
-      part("объединено " + std::to_string(merged_) + " (+" + std::to_string(added_) + " " +
-           std::string(RussianPlural(added_, "сообщение", "сообщения", "сообщений")) + ")");
-    }
-    if (unchanged_ > 0) {
-      part(std::to_string(unchanged_) + " без изменений");
-    }
-    return text + parts;
-  }
-  // "Остановлено на файле 3 из 6; готово 2"
-  std::string StoppedSummary() const {
-    return "Остановлено на файле " + std::to_string(finished_ + 1) + " из " +
-           std::to_string(count_) + "; готово " + std::to_string(finished_);
-  }
+  const RunTally& Tally() const { return tally_; }
+  // The file whose failure ended the run, as far as one did.
+  int FailedAt() const { return failed_at_.value_or(tally_.Done()); }
+  // Whether the user saw that failure in the failure box already, and chose to stop there.
+  bool FailureShown() const { return shown_; }
 
  private:
-  void Count(const OutputResult& result) {
-    switch (result.change) {
-      case OutputChange::kNew:
-        ++new_;
-        break;
-      case OutputChange::kReplaced:
-        ++replaced_;
-        break;
-      case OutputChange::kUnchanged:
-        ++unchanged_;
-        break;
-      case OutputChange::kMerged:
-        ++merged_;
-        break;
-    }
-    added_ += result.added;
-  }
-
   FormControls& controls_;
   EventPacing& pacing_;
   int count_;
-  int finished_ = 0;
-  int new_ = 0;
-  int replaced_ = 0;
-  int unchanged_ = 0;
-  int merged_ = 0;
-  std::uint64_t added_ = 0;
+  RunTally tally_;
+  int worked_ = 0;
+  std::optional<int> failed_at_;
+  bool shown_ = false;
 };
+
+// The fields as folders: trimmed and normalised, and written back where that changed them.
+void NormalizeFields(FormControls& controls) {
+  // A field that already ends with a backslash is left alone, not rewritten.
+  if (std::string source = controls.SourceFolder();
+      NormalizeFolder(TrimFolderText(source)) != source) {
+    controls.SetSourceFolder(NormalizeFolder(TrimFolderText(source)));
+  }
+  if (std::string destination = controls.DestinationFolder();
+      NormalizeFolder(TrimFolderText(destination)) != destination) {
+    controls.SetDestinationFolder(NormalizeFolder(TrimFolderText(destination)));
+  }
+}
+
+// The fields take no input while a run goes on, whatever ends it.
+class FoldersFixed {
+ public:
+  explicit FoldersFixed(FormControls& controls) : controls_(controls) {
+    controls_.SetFoldersEditable(false);
+  }
+  ~FoldersFixed() { controls_.SetFoldersEditable(true); }
+  FoldersFixed(const FoldersFixed&) = delete;
+  FoldersFixed& operator=(const FoldersFixed&) = delete;
+
+ private:
+  FormControls& controls_;
+};
+
+void ListNormalized(FormControls& controls) {
+  const std::string source = controls.SourceFolder();
+  if (auto problem = SourceFolderProblem(source)) {
+    throw EFileError(FolderProblemText("Откуда", *problem), source);
+  }
+  controls.ClearFileList();
+  for (const std::string& name : ListHistories(source)) {
+    controls.AppendFile(name);
+  }
+  controls.SetFoundCount(controls.FileCount());
+  if (controls.FileCount() == 0) {
+    throw EFileError(NoHistoriesText(), source);
+  }
+}
 
 }  // namespace
 
@@ -219,66 +235,39 @@ std::string NormalizeFolder(std::string folder) {
   return folder;
 }
 
-void Listing(FormControls& controls) {
-  controls.ClearFileList();
-  // A field that already ends with a backslash is left alone, not rewritten.
-  if (std::string source = controls.SourceFolder(); NormalizeFolder(source) != source) {
-    controls.SetSourceFolder(NormalizeFolder(source));
-  }
-  if (std::string destination = controls.DestinationFolder();
-      NormalizeFolder(destination) != destination) {
-    controls.SetDestinationFolder(NormalizeFolder(destination));
-  }
-  for (const std::string& name : ListHistories(controls.SourceFolder())) {
-    controls.AppendFile(name);
-  }
-  controls.SetFoundCount(controls.FileCount());
-}
-
-std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
-                               std::string_view many) {
-  const std::uint64_t tens = count % 100;
-  const std::uint64_t ones = count % 10;
-  if (tens >= 11 && tens <= 14) {
-    return many;
-  }
-  if (ones == 1) {
-    return one;
-  }
-  return ones >= 2 && ones <= 4 ? few : many;
-}
-
-std::string LossQuestion(int files, std::uint64_t messages, int not_qip) {
-  auto count = [](std::uint64_t n, std::string_view one, std::string_view few,
-                  std::string_view many) {
-    return std::to_string(n) + " " + std::string(RussianPlural(n, one, few, many));
+std::string TrimFolderText(std::string_view text) {
+  constexpr std::string_view kSpaces = " \t\r\n";
+  auto trim = [kSpaces](std::string_view piece) {
+    const std::size_t first = piece.find_first_not_of(kSpaces);
+    if (first == std::string_view::npos) {
+      return std::string_view();
+    }
+    return piece.substr(first, piece.find_last_not_of(kSpaces) - first + 1);
   };
-  std::string text = "Некоторые файлы в папке «Куда» уже есть, и замена их потеряет данные:\n";
-  if (files > 0) {
-    text += "— " + count(static_cast<std::uint64_t>(files), "файл", "файла", "файлов") + ": " +
-            count(messages, "сообщение", "сообщения", "сообщений") +
-            ", которых нет в преобразуемых историях;\n";
+  std::string_view folder = trim(text);
+  if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') {
+    folder = trim(folder.substr(1, folder.size() - 2));
   }
-  if (not_qip > 0) {
-    text += "— " + count(static_cast<std::uint64_t>(not_qip), "файл", "файла", "файлов") + " не " +
-            std::string(not_qip == 1 ? "является историей" : "являются историями") + " QIP;\n";
-  }
-  text += "\n«" + std::string(kMergeChoice) +
-          "» — сохранить всё: добавить в эти файлы сообщения историй, по времени.\n"
-          "«" +
-          std::string(kReplaceChoice) +
-          "» — записать истории вместо этих файлов; их сообщения пропадут.\n"
-          "«" +
-          std::string(kCancelChoice) + "» — ничего не записывать.";
-  return text;
+  return std::string(folder);
+}
+
+void Listing(FormControls& controls) {
+  NormalizeFields(controls);
+  ListNormalized(controls);
 }
 
 void ConversionRun(FormControls& controls, const Clock& now) {
-  Listing(controls);
+  NormalizeFields(controls);
+  const std::string destination = controls.DestinationFolder();
+  if (auto problem = DestinationFolderProblem(destination)) {
+    throw EFileError(FolderProblemText("Куда", *problem), destination);
+  }
+  ListNormalized(controls);
   controls.SetConvertedCount(0);
   const int count = controls.FileCount();
   controls.SetProgressMaximum(count);
   controls.SetProgressPosition(0);  // a second run must not show a full bar during its first file
+  FoldersFixed fixed(controls);
   FormList list(controls, count);
   EventPacing pacing(controls, now);
 
@@ -310,11 +299,15 @@ void ConversionRun(FormControls& controls, const Clock& now) {
   try {
     RunConversion(list, run, options);
   } catch (const Exception&) {
-    controls.SetStatusText(run.StoppedSummary());
+    controls.SetStatusText(run.Tally().StoppedAt(run.FailedAt()));
+    if (run.FailureShown()) {
+      pacing.HandleEvents();
+      return;
+    }
     throw;
   }
-  run.ShowFinished(count);
-  controls.SetStatusText(run.Summary());
+  run.Show(count);
+  controls.SetStatusText(run.Tally().Summary());
   pacing.HandleEvents();
 }
 

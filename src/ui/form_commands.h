@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/errors.h"
+#include "ui/run_texts.h"
 
 namespace ravelin::ui {
 
@@ -59,12 +60,15 @@ class FormControls {
 
   // Whether the window was asked to close during the command in progress.
   virtual bool CloseRequested() const = 0;
-};
 
-// The captions of the question's three buttons.
-inline constexpr std::string_view kMergeChoice = "Объединить";
-inline constexpr std::string_view kReplaceChoice = "Заменить";
-inline constexpr std::string_view kCancelChoice = "Отмена";
+  // Whether the folder fields take typing, pasting and dropping: not while a run goes on.
+  virtual void SetFoldersEditable(bool editable) = 0;
+
+  // Shows the failure box: `report` (UTF-8: a failure's text, its path, and the question
+  // GoOnQuestion adds) with the choices kGoOnChoice and kStopChoice (the default, also Escape
+  // and the box's close button). True to go on with the next history.
+  virtual bool AskToGoOn(const std::string& report) = 0;
+};
 
 // A failed operation on the file list.
 class EListError : public Exception {
@@ -82,9 +86,15 @@ void CheckListIndex(int index, int count);
 // slash, unless it ends with a slash or a backslash ("" becomes "/").
 std::string NormalizeFolder(std::string folder);
 
-// The listing (the list button): the file list rebuilt from the source folder, the found counter
-// set, both folder fields normalised. A folder that is missing or cannot be searched gives an
-// empty list and no failure.
+// A folder field's text as a folder: surrounding spaces dropped, and the quotes around a path
+// copied as Explorer copies it ("C:\Users\Иван\История").
+std::string TrimFolderText(std::string_view text);
+
+// The listing (the list button): both folder fields trimmed and normalised, the source folder
+// checked, then the file list rebuilt from it and the found counter set. A source folder that is
+// missing, is a file or cannot be searched raises EFileError naming it ("Откуда: нет такой
+// папки"), before the list is touched; one without histories raises once the list is empty
+// and the counter shows 0.
 void Listing(FormControls& controls);
 
 // How often the window takes input during a run: after the first file and the last, and
@@ -94,10 +104,13 @@ void Listing(FormControls& controls);
 inline constexpr std::chrono::milliseconds kEventInterval{16};
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-// The conversion run (the convert button): the listing, then every listed file converted into the
+// The conversion run (the convert button): the destination folder checked as the source is
+// (the list untouched when it fails), the listing, then every listed file converted into the
 // destination folder in list order, the converted counter and the bar following. The folder
-// fields are read anew for every file; the first failure ends the run and is raised, the
-// counters showing the files finished before it.
+// fields may not be edited meanwhile, and the folders are those they showed when the run began.
+// A failed file is shown in the failure box, which offers to go on with the next history (not
+// after the last) or to stop; stopping ends the run with the counters at the files done, and
+// so does a failure raised outside the files' work.
 //
 // Before anything is written, the outputs that exist already are looked at (the window takes
 // input and the bar moves meanwhile; a close request ends the command there, with nothing
@@ -107,13 +120,5 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 // a replacement that would lose what appeared in an output meanwhile fails that file. The
 // status bar tells how the run ended.
 void ConversionRun(FormControls& controls, const Clock& now = std::chrono::steady_clock::now);
-
-// The question asked before a run, for `files` outputs that hold `messages` messages their
-// histories lack and `not_qip` outputs that are no QIP histories.
-std::string LossQuestion(int files, std::uint64_t messages, int not_qip);
-
-// "сообщение", "сообщения" or "сообщений" after `count`, as Russian counts things.
-std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
-                               std::string_view many);
 
 }  // namespace ravelin::ui

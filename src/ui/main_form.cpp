@@ -205,7 +205,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // Closing asks the program to end and leaves the window on the screen; a run in progress
   // finishes all its files first.
   event->ignore();
-  guard_.RequestClose();
+  if (guard_.RequestClose()) {
+    SetStatusText(std::string(kClosingAfterRun));
+  }
 }
 
 std::string TForm1::SourceFolder() const {
@@ -314,6 +316,31 @@ FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
 
 void TForm1::SetStatusText(const std::string& text) {
   StatusPanel->setText(FromUtf8(text));
+}
+
+void TForm1::SetFoldersEditable(bool editable) {
+  // Read-only fields take no typing, pasting or dropping, and still let their text be copied.
+  SourceField->setReadOnly(!editable);
+  DestinationField->setReadOnly(!editable);
+}
+
+bool TForm1::AskToGoOn(const std::string& report) {
+  ShowProgress();
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  QMessageBox box(QMessageBox::Critical, FromUtf8(kApplicationTitle), FromUtf8(report),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("GoOnQuestion"));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  QPushButton* go_on = box.addButton(FromUtf8(kGoOnChoice), QMessageBox::AcceptRole);
+  QPushButton* stop = box.addButton(FromUtf8(kStopChoice), QMessageBox::RejectRole);
+  box.setDefaultButton(stop);
+  box.setEscapeButton(stop);
+  box.exec();
+  if (focus) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  return box.clickedButton() == go_on;
 }
 
 }  // namespace ravelin::ui

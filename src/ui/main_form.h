@@ -64,6 +64,8 @@ class TForm1 : public QMainWindow, public FormControls {
   LossAnswer AskAboutLosses(const std::string& question) override;
   void SetStatusText(const std::string& text) override;
   bool CloseRequested() const override { return guard_.CloseRequested(); }
+  void SetFoldersEditable(bool editable) override;
+  bool AskToGoOn(const std::string& report) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -45,6 +45,11 @@ class PlainForm final : public ui::FormControls {
   }
   void SetStatusText(const std::string& text) override { status = text; }
   bool CloseRequested() const override { return close_requested; }
+  void SetFoldersEditable(bool editable) override { folders_editable = editable; }
+  bool AskToGoOn(const std::string& report) override {
+    failure_boxes.push_back(report);
+    return go_on;
+  }
 
   // The folder fields as typed; the commands append the backslash.
   std::string source;
@@ -63,6 +68,10 @@ class PlainForm final : public ui::FormControls {
   LossAnswer answer = LossAnswer::kCancel;
   std::string status;
   bool close_requested = false;
+  bool folders_editable = true;
+  // The failure boxes that offered to go on, and the answer each gets.
+  std::vector<std::string> failure_boxes;
+  bool go_on = false;
 };
 
 }  // namespace ravelin::test

@@ -115,7 +115,9 @@ LRESULT TForm1::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       // Closing asks the program to end and leaves the window on the screen; a run in progress
       // finishes all its files first.
-      guard_.RequestClose();
+      if (guard_.RequestClose()) {
+        SetStatusText(std::string(kClosingAfterRun));
+      }
       return 0;
     default:
       break;

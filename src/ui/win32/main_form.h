@@ -89,6 +89,8 @@ class TForm1 : public FormControls {
   LossAnswer AskAboutLosses(const std::string& question) override;
   void SetStatusText(const std::string& text) override;
   bool CloseRequested() const override { return guard_.CloseRequested(); }
+  void SetFoldersEditable(bool editable) override;
+  bool AskToGoOn(const std::string& report) override;
 
  private:
   // A control and its place in the design, in pixels of this screen.
