@@ -174,9 +174,11 @@ class FormRun final : public RunObserver {
         break;
       case OutputChange::kMerged:
         ++merged_;
+        // Only what went into existing files: a merge tells a new file's messages as added
+        // too, and those are no part of "объединено".
+        added_ += result.added;
         break;
     }
-    added_ += result.added;
   }
 
   FormControls& controls_;
@@ -187,7 +189,7 @@ class FormRun final : public RunObserver {
   int replaced_ = 0;
   int unchanged_ = 0;
   int merged_ = 0;
-  std::uint64_t added_ = 0;
+  std::uint64_t added_ = 0;  // messages added to the merged files
 };
 
 }  // namespace
