@@ -186,6 +186,15 @@ const std::string kQipOwnLater =
     "--------------------------------------<-\r\nMe (18:07:00 24/12/2007)\r\nand again\r\n";
 const std::string kNotes = "notes\r\n";
 
+// How a run that replaces outputs tells four of them, one new and one of the same bytes as its
+// conversion: left alone as unchanged, or on Windows, where every output replaces the file of
+// its name, replaced.
+#ifdef _WIN32
+constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 3";
+#else
+constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 2, 1 без изменений";
+#endif
+
 class ExistingOutputsTest : public FormCommandsTest {
  protected:
   // D[i]Chat_hist_<name>.txt holding both messages, and when `existing` is given, <name>.txt
@@ -246,7 +255,7 @@ TEST_F(ExistingOutputsTest, EachAnswerDoesWhatItSays) {
       {FormControls::LossAnswer::kMerge, kQipHello + kQipOwn + kQipHi, kQipHello + kQipHi, true,
        "4", "Готово: 4 из 4; новых 1, объединено 2 (+2 сообщения), 1 без изменений"},
       {FormControls::LossAnswer::kReplace, kQipHello + kQipHi, kQipHello + kQipHi, true, "4",
-       "Готово: 4 из 4; новых 1, заменено 2, 1 без изменений"},
+       kThreeReplaced},
       {FormControls::LossAnswer::kCancel, lossy, kQipHello, false, "0",
        "Отменено: ничего не записано"},
   };
@@ -335,7 +344,7 @@ TEST_F(ExistingOutputsTest, NothingToLoseAsksNothing) {
     EXPECT_EQ(Output(name), kQipHello + kQipHi) << name;
   }
   EXPECT_EQ(form.converted, "4");
-  EXPECT_EQ(form.status, "Готово: 4 из 4; новых 1, заменено 2, 1 без изменений");
+  EXPECT_EQ(form.status, kThreeReplaced);
 }
 
 // A close request while the outputs are looked at ends the command there: nothing is asked
