@@ -293,6 +293,9 @@ void TForm1::ProcessPendingEvents() {
 
 FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
   ShowProgress();
+  // Once the box is answered the window that was active is active again, focus where it was,
+  // as after a failure report.
+  QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();
   QMessageBox box(QMessageBox::Warning, FromUtf8(kApplicationTitle), FromUtf8(question),
                   QMessageBox::NoButton, this);
@@ -305,6 +308,9 @@ FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
   box.setDefaultButton(merge);
   box.setEscapeButton(cancel);
   box.exec();
+  if (active) {
+    active->activateWindow();
+  }
   if (focus) {
     focus->setFocus(Qt::OtherFocusReason);
   }

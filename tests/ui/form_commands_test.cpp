@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/histories.h"
@@ -280,6 +283,233 @@ TEST_F(FormCommandsTest, AShortenedListEndsTheRunWithItsIndex) {
   form.on_events = [this] { form.files.clear(); };
   EXPECT_EQ(Run(), "List index out of bounds (1)");
   EXPECT_EQ(form.converted, "1");
+}
+
+// ---- Existing outputs: the look before the run, the question and the status bar ----
+
+// Messages of a DiChat history, and what QIP holds of them: the history's two, converted, and
+// one written in QIP itself between them, which no history holds.
+const std::string kFoxHello = "--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\nHello!\r\n";
+const std::string kMeHi = "---<<<---\r\n#Me%%24.12.2007 18:06:10%%\r\nHi\r\n";
+const std::string kQipHello = test::Converted("Fox");
+const std::string kQipHi =
+    "--------------------------------------<-\r\nMe (18:06:10 24/12/2007)\r\nHi\r\n";
+const std::string kQipOwn =
+    "--------------------------------------<-\r\nMe (18:05:40 24/12/2007)\r\nwritten in QIP\r\n";
+const std::string kQipOwnLater =
+    "--------------------------------------<-\r\nMe (18:07:00 24/12/2007)\r\nand again\r\n";
+const std::string kNotes = "notes\r\n";
+
+// How a run that replaces outputs tells four of them, one new and one of the same bytes as its
+// conversion: left alone as unchanged, or on Windows, where every output replaces the file of
+// its name, replaced.
+#ifdef _WIN32
+constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 3";
+#else
+constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 2, 1 без изменений";
+#endif
+
+class ExistingOutputsTest : public FormCommandsTest {
+ protected:
+  // D[i]Chat_hist_<name>.txt holding both messages, and when `existing` is given, <name>.txt
+  // in the destination holding it.
+  void AddFile(const std::string& name, const char* existing) {
+    WriteBytes(source / ("D[i]Chat_hist_" + name + ".txt"),
+               test::kLeadingLines + kFoxHello + kMeHi);
+    if (existing != nullptr) {
+      WriteBytes(destination / (name + ".txt"), existing);
+    }
+  }
+  std::string Output(const std::string& name) {
+    return test::ReadBytes(destination / (name + ".txt"));
+  }
+  // The lines of the question that count what would be lost.
+  static std::string CountLines(const std::string& question) {
+    const std::size_t first = question.find('\n') + 1;
+    return question.substr(first, question.find("\n\n") + 1 - first);
+  }
+};
+
+TEST(LossQuestion, SaysWhatIsAtStakeAndWhatEachButtonDoes) {
+  EXPECT_EQ(LossQuestion(2, 3, 1),
+            "Некоторые файлы в папке «Куда» уже есть, и замена их потеряет данные:\n"
+            "— 2 файла: 3 сообщения, которых нет в преобразуемых историях;\n"
+            "— 1 файл не является историей QIP;\n"
+            "\n"
+            "«Объединить» — сохранить всё: добавить в эти файлы сообщения историй, по времени.\n"
+            "«Заменить» — записать истории вместо этих файлов; их сообщения пропадут.\n"
+            "«Отмена» — ничего не записывать.");
+}
+
+TEST(RussianPlural, FollowsTheLastTwoDigits) {
+  const std::pair<std::uint64_t, std::string_view> cases[] = {
+      {0, "many"},   {1, "one"},    {2, "few"},    {4, "few"},
+      {5, "many"},   {11, "many"},  {12, "many"},  {14, "many"},
+      {21, "one"},   {22, "few"},   {25, "many"},  {101, "one"},
+      {111, "many"}, {112, "many"}, {1004, "few"}, {18446744073709551615u, "many"}};
+  for (const auto& [count, form] : cases) {
+    EXPECT_EQ(RussianPlural(count, "one", "few", "many"), form) << count;
+  }
+}
+
+// Each answer to the question, over a folder with one output of every kind: QIP's own message
+// interleaved (replacing it loses that one), the conversion of a shorter copy (loses nothing),
+// exactly the conversion, and none.
+TEST_F(ExistingOutputsTest, EachAnswerDoesWhatItSays) {
+  const std::string lossy = kQipHello + kQipOwn;
+  struct Case {
+    FormControls::LossAnswer answer;
+    std::string lossy_after;    // own.txt
+    std::string shorter_after;  // shorter.txt
+    bool new_written;           // new.txt
+    std::string converted;
+    std::string status;
+  };
+  const Case cases[] = {
+      {FormControls::LossAnswer::kMerge, kQipHello + kQipOwn + kQipHi, kQipHello + kQipHi, true,
+       "4", "Готово: 4 из 4; новых 1, объединено 2 (+2 сообщения), 1 без изменений"},
+      {FormControls::LossAnswer::kReplace, kQipHello + kQipHi, kQipHello + kQipHi, true, "4",
+       kThreeReplaced},
+      {FormControls::LossAnswer::kCancel, lossy, kQipHello, false, "0",
+       "Отменено: ничего не записано"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    TempDir fresh;
+    form = test::PlainForm();
+    form.source = source.Path();
+    form.destination = fresh.Path();
+    WriteBytes(fresh / "own.txt", lossy);
+    WriteBytes(fresh / "shorter.txt", kQipHello);
+    WriteBytes(fresh / "same.txt", kQipHello + kQipHi);
+    for (const char* name : {"own", "shorter", "same", "new"}) {
+      WriteBytes(source / ("D[i]Chat_hist_" + std::string(name) + ".txt"),
+                 test::kLeadingLines + kFoxHello + kMeHi);
+    }
+    form.answer = c.answer;
+    EXPECT_EQ(Run(), "");
+    ASSERT_EQ(form.questions.size(), 1u);
+    EXPECT_EQ(form.questions.front(), LossQuestion(1, 1, 0));
+    EXPECT_EQ(test::ReadBytes(fresh / "own.txt"), c.lossy_after);
+    EXPECT_EQ(test::ReadBytes(fresh / "shorter.txt"), c.shorter_after);
+    EXPECT_EQ(test::ReadBytes(fresh / "same.txt"), kQipHello + kQipHi);
+    EXPECT_EQ(test::Exists(fresh / "new.txt"), c.new_written);
+    if (c.new_written) {
+      EXPECT_EQ(test::ReadBytes(fresh / "new.txt"), kQipHello + kQipHi);
+    }
+    EXPECT_EQ(form.converted, c.converted);
+    EXPECT_EQ(form.position, c.new_written ? 4 : 0);
+    EXPECT_EQ(form.status, c.status);
+  }
+}
+
+// The question counts the files and the messages at stake, and the files that are no QIP
+// histories apart.
+TEST_F(ExistingOutputsTest, TheQuestionCountsWhatWouldBeLost) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> existing;  // output name, its bytes
+    std::string lines;
+  };
+  const Case cases[] = {
+      {{{"a", kQipHello + kQipOwn}},
+       "— 1 файл: 1 сообщение, которых нет в преобразуемых историях;\n"},
+      {{{"a", kQipHello + kQipOwn}, {"b", kQipHello + kQipOwn + kQipHi + kQipOwnLater}},
+       "— 2 файла: 3 сообщения, которых нет в преобразуемых историях;\n"},
+      {{{"a", kNotes}}, "— 1 файл не является историей QIP;\n"},
+      {{{"a", kNotes}, {"b", kQipHello + kQipOwn}, {"c", "x"}, {"d", kQipHi}},
+       "— 1 файл: 1 сообщение, которых нет в преобразуемых историях;\n"
+       "— 2 файла не являются историями QIP;\n"},
+      {{{"a", kQipOwn}, {"b", kQipOwn}, {"c", kQipOwn}, {"d", kQipOwn}, {"e", kQipOwn}},
+       "— 5 файлов: 5 сообщений, которых нет в преобразуемых историях;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TempDir from;
+    TempDir to;
+    form = test::PlainForm();
+    form.source = from.Path();
+    form.destination = to.Path();
+    for (const auto& [name, bytes] : c.existing) {
+      WriteBytes(from / ("D[i]Chat_hist_" + name + ".txt"),
+                 test::kLeadingLines + kFoxHello + kMeHi);
+      WriteBytes(to / (name + ".txt"), bytes);
+    }
+    EXPECT_EQ(Run(), "");
+    ASSERT_EQ(form.questions.size(), 1u);
+    EXPECT_EQ(CountLines(form.questions.front()), c.lines);
+    EXPECT_EQ(form.status, "Отменено: ничего не записано");
+    for (const auto& [name, bytes] : c.existing) {
+      EXPECT_EQ(test::ReadBytes(to / (name + ".txt")), bytes) << name;
+    }
+  }
+}
+
+// Outputs whose replacement loses nothing are replaced without a word, as the original did:
+// an earlier conversion of a shorter copy, the same conversion, an empty file.
+TEST_F(ExistingOutputsTest, NothingToLoseAsksNothing) {
+  AddFile("shorter", kQipHello.c_str());
+  AddFile("same", (kQipHello + kQipHi).c_str());
+  AddFile("empty", "");
+  AddFile("new", nullptr);
+  form.answer = FormControls::LossAnswer::kMerge;  // would show, were anything asked
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(form.questions.empty());
+  for (const char* name : {"shorter", "same", "empty", "new"}) {
+    EXPECT_EQ(Output(name), kQipHello + kQipHi) << name;
+  }
+  EXPECT_EQ(form.converted, "4");
+  EXPECT_EQ(form.status, kThreeReplaced);
+}
+
+// A close request while the outputs are looked at ends the command there: nothing is asked
+// and nothing written, whatever the folder holds.
+TEST_F(ExistingOutputsTest, ACloseDuringTheLookWritesNothing) {
+  const std::string lossy = kQipHello + kQipOwn;
+  for (const char* existing :
+       {static_cast<const char*>(nullptr), kQipHello.c_str(), lossy.c_str()}) {
+    SCOPED_TRACE(existing == nullptr ? "none" : existing);
+    TempDir from;
+    TempDir to;
+    form = test::PlainForm();
+    form.source = from.Path();
+    form.destination = to.Path();
+    form.answer = FormControls::LossAnswer::kReplace;
+    for (const char* name : {"a", "b", "c"}) {
+      WriteBytes(from / ("D[i]Chat_hist_" + std::string(name) + ".txt"),
+                 test::kLeadingLines + kFoxHello + kMeHi);
+    }
+    if (existing != nullptr) {
+      WriteBytes(to / "b.txt", existing);
+    }
+    form.on_events = [this] { form.close_requested = true; };  // as the first events are handled
+    EXPECT_EQ(Run(std::chrono::seconds(1)), "");
+    EXPECT_TRUE(form.questions.empty());
+    EXPECT_EQ(NamesIn(to.Path()), existing != nullptr ? Names{"b.txt"} : Names{});
+    if (existing != nullptr) {
+      EXPECT_EQ(test::ReadBytes(to / "b.txt"), existing);
+    }
+    EXPECT_EQ(form.converted, "0");
+    EXPECT_EQ(form.position, 0);
+    EXPECT_EQ(form.status, "Закрыто до начала: ничего не записано");
+  }
+}
+
+// What appears in an output between the look and its turn in the run is not lost: that file
+// fails, and the status bar tells where the run stopped.
+TEST_F(ExistingOutputsTest, AnOutputThatGainsMessagesDuringTheRunIsKept) {
+  AddFile("a", nullptr);
+  AddFile("b", kQipHello.c_str());
+  form.on_events = [this] {
+    if (form.converted == "1") {
+      WriteBytes(destination / "b.txt", kQipHello + kQipOwn);  // QIP wrote meanwhile
+    }
+  };
+  EXPECT_EQ(Run(), "not replaced: it holds 1 message that the history lacks");
+  EXPECT_TRUE(form.questions.empty());
+  EXPECT_EQ(Output("a"), kQipHello + kQipHi);
+  EXPECT_EQ(Output("b"), kQipHello + kQipOwn);
+  EXPECT_EQ(form.converted, "1");
+  EXPECT_EQ(form.status, "Остановлено на файле 2 из 2; готово 1");
 }
 
 #ifndef _WIN32  // the failing flush is injected into the POSIX calls

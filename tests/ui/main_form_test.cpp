@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/application.h"
 #include "common/errors.h"
@@ -13,6 +14,7 @@
 #include "report_catcher.h"
 #include "support/temp_dir.h"
 #include "ui/design.h"
+#include "ui/form_commands.h"
 #include "ui/main_form.h"
 
 using ravelin::test::AddHistories;
@@ -75,6 +77,85 @@ QString Misplaced(const TForm1& form) {
   }));
 }
 
+// Messages of a DiChat history, and what QIP holds of them: the history's two, converted, and
+// one written in QIP itself between them, which no history holds.
+const std::string kHistoryOfTwo = ravelin::test::kLeadingLines +
+                                  "--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\nHello!\r\n"
+                                  "---<<<---\r\n#Me%%24.12.2007 18:06:10%%\r\nHi\r\n";
+const std::string kQipHello = Converted("Fox");
+const std::string kQipHi =
+    "--------------------------------------<-\r\nMe (18:06:10 24/12/2007)\r\nHi\r\n";
+const std::string kQipOwn =
+    "--------------------------------------<-\r\nMe (18:05:40 24/12/2007)\r\nwritten in QIP\r\n";
+
+// What a loss question showed, read off the box while it was open.
+struct ShownQuestion {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;  // their captions, sorted
+  QString default_button;
+  QString escape_button;
+  bool application_modal = false;
+};
+
+// While it lives, every loss question that opens is read and answered as a user would: a click
+// on the button captioned `answer`, or "Enter", "Escape" pressed where the focus is, or
+// "close" from the box's title bar.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(QString answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start(5);
+  }
+
+  QList<ShownQuestion> questions;
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() ||
+        box->objectName() != QStringLiteral("LossQuestion")) {
+      return;
+    }
+    ShownQuestion question;
+    question.title = box->windowTitle();
+    question.text = box->text();
+    question.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) {
+      question.buttons << button->text();
+    }
+    question.buttons.sort();  // the platform decides where each stands
+    question.default_button = box->defaultButton() ? box->defaultButton()->text() : QString();
+    question.escape_button = box->escapeButton() ? box->escapeButton()->text() : QString();
+    question.application_modal = box->windowModality() == Qt::ApplicationModal;
+    questions << question;
+
+    QWidget* focus =
+        box->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : box;
+    if (answer_ == QStringLiteral("Enter")) {
+      QTest::keyClick(focus, Qt::Key_Return);
+    } else if (answer_ == QStringLiteral("Escape")) {
+      QTest::keyClick(focus, Qt::Key_Escape);
+    } else if (answer_ == QStringLiteral("close")) {
+      box->close();
+    } else if (QAbstractButton* button = ButtonNamed(box, answer_)) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+  }
+  static QAbstractButton* ButtonNamed(QMessageBox* box, const QString& caption) {
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == caption) {
+        return button;
+      }
+    }
+    return nullptr;
+  }
+
+  QString answer_;
+  QTimer timer_;
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -92,6 +173,9 @@ class MainFormTest : public QObject {
   void scrollsInsteadOfMovingControls();
   void aDroppedFolderFillsTheField();
   void errorsEscapingAnEventAreReported();
+  void eachAnswerToTheQuestion_data();
+  void eachAnswerToTheQuestion();
+  void nothingToLoseAsksNothing();
 };
 
 void MainFormTest::startsInTheDesignedState() {
@@ -222,6 +306,7 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(seen.last(), QStringLiteral("3/3/3"));
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   QCOMPARE(ReadBytes(destination / "b.txt"), Converted("b.txt"));
+  QCOMPARE(form.StatusPanel->text(), QStringLiteral("Готово: 3 из 3; новых 3"));
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
@@ -263,6 +348,7 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   QCOMPARE(form.ProgressBar->Position(), 2);
   QCOMPARE(form.ProgressBar->Maximum(), 4);
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  QCOMPARE(form.StatusPanel->text(), QStringLiteral("Остановлено на файле 3 из 4; готово 2"));
   QTRY_COMPARE(QApplication::focusWidget(), form.ConvertButton);
 
   // The window is usable again: a listing runs as usual.
@@ -405,6 +491,89 @@ void MainFormTest::errorsEscapingAnEventAreReported() {
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
   QTRY_COMPARE(catcher.reports.size(), 1);
   QCOMPARE(catcher.reports.front().text, QStringLiteral("I/O error 32."));
+}
+
+void MainFormTest::eachAnswerToTheQuestion_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QByteArray>("own");  // own.txt after the run
+  QTest::addColumn<bool>("new_written");
+  QTest::addColumn<QString>("status");
+  const QByteArray merged = QByteArray::fromStdString(kQipHello + kQipOwn + kQipHi);
+  const QByteArray replaced = QByteArray::fromStdString(kQipHello + kQipHi);
+  const QByteArray untouched = QByteArray::fromStdString(kQipHello + kQipOwn);
+  const QString merged_status =
+      QStringLiteral("Готово: 2 из 2; новых 1, объединено 1 (+1 сообщение)");
+  const QString cancelled = QStringLiteral("Отменено: ничего не записано");
+  QTest::newRow("Объединить") << QStringLiteral("Объединить") << merged << true << merged_status;
+  QTest::newRow("Enter") << QStringLiteral("Enter") << merged << true << merged_status;
+  QTest::newRow("Заменить") << QStringLiteral("Заменить") << replaced << true
+                            << QStringLiteral("Готово: 2 из 2; новых 1, заменено 1");
+  QTest::newRow("Отмена") << QStringLiteral("Отмена") << untouched << false << cancelled;
+  QTest::newRow("Escape") << QStringLiteral("Escape") << untouched << false << cancelled;
+  QTest::newRow("close") << QStringLiteral("close") << untouched << false << cancelled;
+}
+
+// An output holding a message that QIP wrote itself: the question before the run, and what
+// each way of answering it does to the files and the status bar.
+void MainFormTest::eachAnswerToTheQuestion() {
+  QFETCH(QString, answer);
+  QFETCH(QByteArray, own);
+  QFETCH(bool, new_written);
+  QFETCH(QString, status);
+  TempDir source;
+  TempDir destination;
+  WriteBytes(source / "D[i]Chat_hist_own.txt", kHistoryOfTwo);
+  WriteBytes(source / "D[i]Chat_hist_new.txt", kHistoryOfTwo);
+  WriteBytes(destination / "own.txt", kQipHello + kQipOwn);
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  form.ConvertButton->setFocus();
+  QuestionAnswerer answerer(answer);
+  QTest::keyClick(form.ConvertButton, Qt::Key_Space);
+
+  QCOMPARE(answerer.questions.size(), 1);
+  const ShownQuestion& question = answerer.questions.front();
+  QCOMPARE(question.title, QStringLiteral("Ravelin"));
+  QCOMPARE(question.text, FromUtf8(ravelin::ui::LossQuestion(1, 1, 0)));
+  QCOMPARE(question.icon, QMessageBox::Warning);
+  QCOMPARE(question.buttons, QStringList({QStringLiteral("Заменить"), QStringLiteral("Объединить"),
+                                          QStringLiteral("Отмена")}));
+  QCOMPARE(question.default_button, QStringLiteral("Объединить"));
+  QCOMPARE(question.escape_button, QStringLiteral("Отмена"));
+  QVERIFY(question.application_modal);
+
+  QCOMPARE(QByteArray::fromStdString(ReadBytes(destination / "own.txt")), own);
+  if (new_written) {
+    QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"new.txt", "own.txt"}));
+    QCOMPARE(ReadBytes(destination / "new.txt"), kQipHello + kQipHi);
+  } else {
+    QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"own.txt"}));
+  }
+  QCOMPARE(form.StatusPanel->text(), status);
+  QCOMPARE(form.ConvertedCounter->text(), new_written ? QStringLiteral("2") : QStringLiteral("0"));
+  QCOMPARE(form.ProgressBar->Position(), new_written ? 2 : 0);
+  QVERIFY(!form.CommandRunning());
+  QTRY_COMPARE(QApplication::focusWidget(), form.ConvertButton);
+}
+
+// An earlier conversion of a shorter copy of the history loses nothing when replaced: it is
+// replaced without a question, as the original did.
+void MainFormTest::nothingToLoseAsksNothing() {
+  TempDir source;
+  TempDir destination;
+  WriteBytes(source / "D[i]Chat_hist_fox.txt", kHistoryOfTwo);
+  WriteBytes(destination / "fox.txt", kQipHello);
+  TForm1 form;
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  QuestionAnswerer answerer(QStringLiteral("Отмена"));
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
+  QCOMPARE(answerer.questions.size(), 0);
+  QCOMPARE(ReadBytes(destination / "fox.txt"), kQipHello + kQipHi);
+  QCOMPARE(form.StatusPanel->text(), QStringLiteral("Готово: 1 из 1; заменено 1"));
 }
 
 int main(int argc, char** argv) {

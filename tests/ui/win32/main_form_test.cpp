@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../design_places.h"
 #include "../history_folder.h"
 #include "platform/text_encoding.h"
+#include "question_answerer.h"
 #include "report_catcher.h"
 #include "support/histories.h"
 #include "support/temp_dir.h"
@@ -26,9 +28,12 @@ using test::Bar;
 using test::Listed;
 using test::NamesIn;
 using test::PlaceOf;
+using test::QuestionAnswerer;
 using test::ReadBytes;
 using test::ReportCatcher;
+using test::ShownQuestion;
 using test::ShownReport;
+using test::StatusText;
 using test::TempDir;
 using test::Text;
 using test::Utf8;
@@ -276,6 +281,7 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(form.seen.back(), "3 3/0-3");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Converted("b.txt"));
+  EXPECT_EQ(StatusText(form.StatusBar), "Готово: 3 из 3; новых 3");
 
   // A later listing of an empty folder empties the list; the counter grows to the right.
   TempDir empty;
@@ -365,6 +371,7 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
   EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
   EXPECT_EQ(Bar(form.ProgressBar), "2/0-4");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(StatusText(form.StatusBar), "Остановлено на файле 3 из 4; готово 2");
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
   EXPECT_TRUE(PumpUntil(form, [&] { return GetFocus() == form.ConvertButton; }));
   EXPECT_FALSE(form.CommandRunning());
@@ -422,6 +429,126 @@ TEST(Win32FormTest, ACloseDuringARunLetsItFinishThenQuits) {
 
   // With nothing running, a close ends the program at once.
   SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Messages of a DiChat history, and what QIP holds of them: the history's two, converted, and
+// one written in QIP itself between them, which no history holds.
+const std::string kHistoryOfTwo = test::kLeadingLines +
+                                  "--->>>---\r\n#Fox%%24.12.2007 18:05:33%%\r\nHello!\r\n"
+                                  "---<<<---\r\n#Me%%24.12.2007 18:06:10%%\r\nHi\r\n";
+const std::string kQipHello = test::Converted("Fox");
+const std::string kQipHi =
+    "--------------------------------------<-\r\nMe (18:06:10 24/12/2007)\r\nHi\r\n";
+const std::string kQipOwn =
+    "--------------------------------------<-\r\nMe (18:05:40 24/12/2007)\r\nwritten in QIP\r\n";
+
+// An output holding a message that QIP wrote itself: the question before the run, and what
+// each way of answering it does to the files and the status bar.
+TEST(Win32FormTest, EachAnswerToTheQuestion) {
+  const std::string merged_status = "Готово: 2 из 2; новых 1, объединено 1 (+1 сообщение)";
+  const std::string cancelled = "Отменено: ничего не записано";
+  struct Case {
+    std::wstring answer;
+    std::string own;  // own.txt after the run
+    bool new_written;
+    std::string status;
+  };
+  const Case cases[] = {
+      {L"Объединить", kQipHello + kQipOwn + kQipHi, true, merged_status},
+      {L"Enter", kQipHello + kQipOwn + kQipHi, true, merged_status},
+      {L"Заменить", kQipHello + kQipHi, true, "Готово: 2 из 2; новых 1, заменено 1"},
+      {L"Отмена", kQipHello + kQipOwn, false, cancelled},
+      {L"Escape", kQipHello + kQipOwn, false, cancelled},
+      {L"close", kQipHello + kQipOwn, false, cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Wtf8Text(c.answer));
+    TempDir source;
+    TempDir destination;
+    WriteBytes(source / "D[i]Chat_hist_own.txt", kHistoryOfTwo);
+    WriteBytes(source / "D[i]Chat_hist_new.txt", kHistoryOfTwo);
+    WriteBytes(destination / "own.txt", kQipHello + kQipOwn);
+    RecordingForm form;
+    ShowActive(form);
+    SetFolders(form, source.Path(), destination.Path());
+    SetFocus(form.ConvertButton);
+    std::vector<ShownQuestion> questions;
+    {
+      QuestionAnswerer answerer(form.Handle(), c.answer);
+      Key(form, VK_SPACE);
+      questions = answerer.questions;
+    }
+    ASSERT_EQ(questions.size(), 1u);
+    const ShownQuestion& question = questions.front();
+    EXPECT_EQ(question.caption, L"Ravelin");
+    EXPECT_EQ(question.text, Wide(LossQuestion(1, 1, 0)));
+    // A task dialog, its buttons in the order they are read; Enter presses the focused one.
+    EXPECT_EQ(question.buttons,
+              (std::vector<std::pair<int, std::wstring>>{
+                  {1001, L"Объединить"}, {1002, L"Заменить"}, {IDCANCEL, L"Отмена"}}));
+    EXPECT_EQ(question.focused, L"Объединить");
+    EXPECT_TRUE(question.owner_disabled);
+
+    EXPECT_EQ(ReadBytes(destination / "own.txt"), c.own);
+    EXPECT_EQ(NamesIn(destination.Path()), c.new_written
+                                               ? (std::vector<std::string>{"new.txt", "own.txt"})
+                                               : (std::vector<std::string>{"own.txt"}));
+    if (c.new_written) {
+      EXPECT_EQ(ReadBytes(destination / "new.txt"), kQipHello + kQipHi);
+    }
+    EXPECT_EQ(StatusText(form.StatusBar), c.status);
+    EXPECT_EQ(Utf8(form.ConvertedCounter), c.new_written ? "2" : "0");
+    EXPECT_EQ(Bar(form.ProgressBar), c.new_written ? "2/0-2" : "0/0-2");
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    EXPECT_FALSE(form.CommandRunning());
+    EXPECT_TRUE(PumpUntil(form, [&] { return GetFocus() == form.ConvertButton; }));
+  }
+}
+
+// An earlier conversion of a shorter copy of the history loses nothing when replaced: it is
+// replaced without a question, as the original did.
+TEST(Win32FormTest, NothingToLoseAsksNothing) {
+  TempDir source;
+  TempDir destination;
+  WriteBytes(source / "D[i]Chat_hist_fox.txt", kHistoryOfTwo);
+  WriteBytes(destination / "fox.txt", kQipHello);
+  RecordingForm form;
+  SetFolders(form, source.Path(), destination.Path());
+  QuestionAnswerer answerer(form.Handle(), L"Отмена");
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  EXPECT_TRUE(answerer.questions.empty());
+  EXPECT_EQ(ReadBytes(destination / "fox.txt"), kQipHello + kQipHi);
+  EXPECT_EQ(StatusText(form.StatusBar), "Готово: 1 из 1; заменено 1");
+}
+
+// A close while the outputs are looked at ends the command there: nothing is asked and nothing
+// written; then the program ends.
+TEST(Win32FormTest, ACloseDuringTheLookWritesNothing) {
+  TempDir source;
+  TempDir destination;
+  AddHistories(source, {"a.txt"});
+  WriteBytes(source / "D[i]Chat_hist_big.txt", test::LongHistory(64 << 20));
+  WriteBytes(destination / "big.txt", "notes\r\n");  // a look that went to its end would ask
+  RecordingForm form;
+  SetFolders(form, source.Path(), destination.Path());
+  bool closed_during_command = false;
+  form.between_files = [&] {
+    if (!closed_during_command) {
+      closed_during_command = form.CommandRunning();
+      SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    }
+  };
+  QuestionAnswerer answerer(form.Handle(), L"Отмена");
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  form.between_files = nullptr;
+  EXPECT_TRUE(closed_during_command);
+  EXPECT_TRUE(answerer.questions.empty());
+  EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"big.txt"}));
+  EXPECT_EQ(ReadBytes(destination / "big.txt"), "notes\r\n");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "0");
+  EXPECT_EQ(StatusText(form.StatusBar), "Закрыто до начала: ничего не записано");
+  MSG quit = {};
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 

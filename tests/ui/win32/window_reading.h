@@ -60,6 +60,15 @@ inline std::vector<std::string> Listed(HWND list) {
   return names;
 }
 
+// The text of a status bar's first part as UTF-8 (WTF-8).
+inline std::string StatusText(HWND bar) {
+  const auto length = static_cast<std::size_t>(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)));
+  std::wstring text(length + 1, L'\0');
+  SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length);
+  return platform::Wtf8Text(text);
+}
+
 // "position/minimum-maximum" of a progress bar.
 inline std::string Bar(HWND bar) {
   PBRANGE range = {};
