@@ -9,16 +9,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 # shellcheck source=histories.sh
 source "$(dirname "${BASH_SOURCE[0]}")/histories.sh"
 
-# A small history, then a large one: a single line of 4 GiB of NUL bytes, which the run reads
-# and writes byte by byte like any other. The file is sparse: it takes no room on the disk and
-# no time to make, and a stopped run writes only the start of its output.
+# A small history, then a large one: a single line of 4 GiB of NUL bytes, every one of which a
+# conversion keeps, as any other byte. The file is sparse: it takes no room on the disk and no
+# time to make, and a stopped run writes only the start of its output.
 mkdir -p "$work/big" "$work/stopped"
 printf "${lead}" > "$work/big/D[i]Chat_hist_a.txt"
 printf "${lead}" > "$work/big/D[i]Chat_hist_b.txt"
 truncate -s +4G "$work/big/D[i]Chat_hist_b.txt"
 
-# Asked to stop, the program ends by the signal, once the small history's output is in place:
-# then the program catches the signals and is in the middle of the large one.
+# Asked to stop, the program ends by the signal. The signal goes once the small history's output
+# is in place: by then the program catches it and is in the middle of the large one.
 set -m  # with job controls on, a command started with & does not ignore SIGINT and SIGQUIT
 for signal in INT TERM HUP QUIT; do
   rm -f "$work/stopped"/*
