@@ -6,8 +6,9 @@ RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/setup.sh
 source "$RAVELIN_ROOT/scripts/setup.sh"
 
-# fusefat and dosfstools: a FAT file system, as on a USB stick, for the tests that need one.
-ravelin_install_missing fusefat dosfstools
+# What the tests use beyond the build: fusefat and dosfstools, a FAT file system as on a USB
+# stick; bsdextrautils, col, which makes the man page plain text.
+ravelin_install_missing fusefat dosfstools bsdextrautils
 export QT_QPA_PLATFORM=offscreen
 
 ravelin_build "$RAVELIN_ROOT/build"

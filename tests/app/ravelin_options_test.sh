@@ -34,13 +34,13 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravelin" --version >/dev/full 2>/dev/null
 check "version to a full device" 1 "$?"
 
-# Asked to stop from outside (a session logging out), the window ends at once, by the signal.
+# Asked to stop from outside (a session logging out), the window ends at once, by the signal:
+# sent once the program catches it, so that its own way of ending is what is checked.
 set -m  # with job control on, a command started with & does not ignore SIGINT
 for signal in TERM INT HUP; do
   QT_QPA_PLATFORM=offscreen "$ravelin" >/dev/null 2>&1 &
   pid=$!
-  sleep 1
-  kill -s "$signal" "$pid"
+  wait_until "$pid" catching "$pid" "$signal" && kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
   status=$?
   check "window stopped by SIG$signal" "$((128 + $(kill -l "$signal")))" "$status"
@@ -49,8 +49,7 @@ done
 # still runs until it is asked to stop.
 QT_QPA_PLATFORM=offscreen "$ravelin" <&- >&- 2>&- &
 pid=$!
-sleep 1
-kill -s TERM "$pid"
+wait_until "$pid" catching "$pid" TERM && kill -s TERM "$pid"
 wait "$pid" 2>/dev/null
 status=$?
 check "window with no standard streams" "$((128 + $(kill -l TERM)))" "$status"

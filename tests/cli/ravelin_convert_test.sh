@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Drives ravelin-convert as a script would: exit codes, stdout, stderr and the bytes written.
+# Stopped runs are in ravelin_convert_stop_test.sh, runs over many histories in
+# ravelin_convert_many_test.sh.
 set -u
 version=${RAVELIN_VERSION:?set RAVELIN_VERSION to the project version}
 # shellcheck source=expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+# shellcheck source=histories.sh
+source "$(dirname "${BASH_SOURCE[0]}")/histories.sh"
 
-ivan=$(printf '\xc8\xe2\xe0\xed')  # "Ivan" in CP1251, as names come from Windows
 src=$work/src
 dst=$work/dst
 mkdir -p "$src" "$dst" "$work/empty"
 touch "$work/file"
-lead='line1\r\nline2\r\nline3\r\nline4\r\nline5\r\n'
-printf "${lead}"'--->>>---\r\n#Fox%%%%24.12.2007 18:05:33%%%%\r\nHello!\r\n---<<<---\r\n#\xcb\xe8\xf1\xe0%%%%24.12.2007 18:06:10%%%%\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' \
-  > "$src/D[i]Chat_hist_fox.txt"
+printf "${fox_history}" > "$src/D[i]Chat_hist_fox.txt"
 printf "${lead}"'a lone\rCR\nLF only\r\n\x1ahidden after the end mark\r\n' > "$src/d[I]CHAT_hist_odd.TXT"
 printf 'only\r\nthree\r\nlines\r\n' > "$src/D[i]Chat_hist_short.txt"
 printf "${lead}"'--->>>---\r\n#\xc8\xe2\xe0\xed%%%%01.01.2008 00:00:01%%%%\r\n' > "$src/D[i]Chat_hist_$ivan.txt"
@@ -52,9 +53,7 @@ check "list --null through xargs -0" "2" \
 
 # The conversion, byte for byte.
 expect "convert" 0 "" "Converted 4 of 4 history files." "$src" "$dst/"
-check "fox bytes" \
-  "$(printf -- '-------------------------------------->-\r\nFox (18:05:33 24/12/2007)\r\nHello!\r\n--------------------------------------<-\r\n\xcb\xe8\xf1\xe0 (18:06:10 24/12/2007)\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n' | hex)" \
-  "$(hex "$dst/fox.txt")"
+check "fox bytes" "$(printf -- "${fox_converted}" | hex)" "$(hex "$dst/fox.txt")"
 check "odd bytes" "$(printf 'a loneCR\r\nLF only\r\n' | hex)" "$(hex "$dst/odd.TXT")"
 check "short is empty" 0 "$(stat -c %s "$dst/short.txt")"
 check "outputs" $'fox.txt\nodd.TXT\nshort.txt\n'"$ivan.txt" "$(ls -A "$dst")"
@@ -191,117 +190,5 @@ done
 mkdir "$work/-dash"
 (cd "$work" && "$bin" -- src -dash >/dev/null 2>&1)
 check "double dash" "0 4" "$? $(ls "$work/-dash" | wc -l)"
-
-# Asked to stop in the middle of a large history: the program ends by the signal, as a shell
-# expects, with the files finished before in place and nothing half-written left.
-mkdir -p "$work/big" "$work/stopped"
-printf "${lead}" > "$work/big/D[i]Chat_hist_a.txt"
-{ printf "${lead}"; head -c $((400 * 1024 * 1024)) /dev/zero | tr '\0' 'x'; } \
-  > "$work/big/D[i]Chat_hist_b.txt"
-set -m  # with job controls on, a command started with & does not ignore SIGINT and SIGQUIT
-for signal in INT TERM HUP QUIT; do
-  rm -f "$work/stopped"/*
-  "$bin" "$work/big" "$work/stopped" 2>"$work/err" &
-  pid=$!
-  for _ in $(seq 100); do [ -e "$work/stopped/a.txt" ] && break; sleep 0.01; done
-  kill -s "$signal" "$pid"
-  wait "$pid"
-  status=$?
-  check "stopped by SIG$signal" "$((128 + $(kill -l "$signal"))) a.txt" \
-    "$status $(ls -A "$work/stopped" | tr '\n' ' ' | sed 's/ $//')"
-  check "stopped by SIG$signal says so" "Stopped after 1 of 2 history files." "$(cat "$work/err")"
-done 2>/dev/null
-set +m
-# Over the file size limit a write fails with its text; nothing is left behind.
-rm -f "$work/stopped"/*
-(ulimit -f 1024; "$bin" "$work/big" "$work/stopped" >/dev/null 2>"$work/err")
-check "file size limit" "1 a.txt" "$? $(ls -A "$work/stopped")"
-check "file size limit text" yes "$(grep -q 'b.txt: I/O error 27\.$' "$work/err" && echo yes)"
-
-# Folders of copies of the fox history, some with old outputs of other contents.
-fox_bytes=$(hex "$dst/fox.txt")
-copies() {  # copies FOLDER FIRST LAST: histories FIRST.txt to LAST.txt
-  mkdir -p "$1"
-  for i in $(seq "$2" "$3"); do cp "$src/D[i]Chat_hist_fox.txt" "$1/D[i]Chat_hist_$i.txt"; done
-}
-olds() {  # olds FOLDER FIRST LAST: old outputs FIRST.txt to LAST.txt, empty: nothing to lose
-  mkdir -p "$1"
-  for i in $(seq "$2" "$3"); do : > "$1/$i.txt"; done
-}
-all_converted() {  # all_converted FOLDER: yes when every file in it holds the fox conversion
-  local f
-  for f in "$1"/*; do [ "$(hex "$f")" == "$fox_bytes" ] || { echo "no: $f"; return; }; done
-  echo yes
-}
-
-# Started with no standard streams: no message goes into an output, whose file would otherwise
-# take the number of standard error.
-copies "$work/nostd" 100 103
-mkdir "$work/nostd/D[i]Chat_hist_101_a_folder.txt" "$work/nostd_out"
-"$bin" -k "$work/nostd" "$work/nostd_out" <&- >&- 2>&-
-check "no standard streams: status" 1 "$?"
-check "no standard streams: outputs" "4 yes" \
-  "$(ls -A "$work/nostd_out" | wc -l) $(all_converted "$work/nostd_out")"
-"$bin" --list "$src" >&- 2>"$work/err"
-check "list with no standard output" "1 ravelin-convert: write error: Bad file descriptor" \
-  "$? $(cat "$work/err")"
-
-# A reader that goes away (SIGPIPE) ends a run between files as the other stop signals do:
-# the files before it in place, the outputs waiting in a batch among them, none half-written,
-# and the run ended by that signal.
-copies "$work/piped" 100 197
-mkdir "$work/piped/D[i]Chat_hist_150_x.txt" "$work/piped/D[i]Chat_hist_160_x.txt"
-olds "$work/piped_out" 100 197
-(
-  set -o pipefail
-  "$bin" -k "$work/piped" "$work/piped_out" 2>&1 | (exec 0<&-; sleep 0.5)
-)
-status=$?
-converted=0
-for f in "$work/piped_out"/*; do [ "$(hex "$f")" == "$fox_bytes" ] && converted=$((converted + 1)); done
-check "reader gone: status, files in place, nothing left" "141 51 98" \
-  "$status $converted $(ls -A "$work/piped_out" | wc -l)"
-
-# With few file handles the outputs waiting for their flush go in place early. (Not under the
-# sanitizers, whose runtime needs file handles of its own to check a throw.)
-if [ "${RAVELIN_SANITIZED:-0}" != 1 ]; then
-  copies "$work/fds" 100 159
-  olds "$work/fds_out" 100 159
-  (ulimit -n 40; "$bin" "$work/fds" "$work/fds_out" 2>"$work/err")
-  check "few file handles" "0 Converted 60 of 60 history files. yes" \
-    "$? $(cat "$work/err") $(all_converted "$work/fds_out")"
-fi
-
-# Two runs at once into one folder, replacing each other's outputs (-r: each output holds a
-# message the other's history lacks), refuse nothing.
-copies "$work/twice_a" 100 399
-mkdir -p "$work/twice_b"
-for f in "$work/twice_a"/*; do
-  { cat "$f"; printf 'one more line\r\n'; } > "$work/twice_b/${f##*/}"
-done
-olds "$work/twice_out" 100 399
-for round in 1 2 3; do
-  "$bin" -r "$work/twice_a" "$work/twice_out" 2>"$work/err_a" &
-  pid_a=$!
-  "$bin" -r "$work/twice_b" "$work/twice_out" 2>"$work/err_b"
-  status_b=$?
-  wait "$pid_a"
-  check "two runs at once, round $round" "0 0" "$? $status_b"
-done
-
-# --check honours a stop too, between blocks.
-mkdir -p "$work/bigcheck"
-{ printf "${lead}"; yes 'a line of text of a long history' | head -c $((300 * 1024 * 1024)); } \
-  > "$work/bigcheck/D[i]Chat_hist_a.txt"
-set -m
-"$bin" --check "$work/bigcheck" >/dev/null 2>"$work/check_err" &
-pid=$!
-sleep 0.05
-kill -s INT "$pid"
-wait "$pid"
-status=$?
-set +m
-check "check stopped by SIGINT" 130 "$status"
-check "check stopped says how far" "Stopped after 0 of 1 history file." "$(cat "$work/check_err")"
 
 finish
