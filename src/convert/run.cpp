@@ -15,6 +15,7 @@
 #include "convert/history_merge.h"
 #include "convert/own_files.h"
 #include "convert/planned_change.h"
+#include "convert/rules.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
 #include "textio/line_block.h"
@@ -34,6 +35,19 @@ OutputChange ChangeOf(const platform::Replacement& output) {
     return OutputChange::kUnchanged;
   }
   return output.Replaced() ? OutputChange::kReplaced : OutputChange::kNew;
+}
+
+bool StartsWithQipMarkerLine(std::string_view bytes) {
+  return bytes.starts_with(kQipRightMarkerLine) || bytes.starts_with(kQipLeftMarkerLine);
+}
+
+// Whether the new output holds the old file as its first messages, as an earlier conversion of
+// a shorter copy is held: the old file's bytes begin the new one, both begin with a marker line,
+// and a marker line follows the old bytes. A merge would find every message of the old file in
+// the new one, so neither is read again. `head` is the first bytes of the new output.
+bool HoldsOldAsFirstMessages(const platform::Replacement& output, std::string_view head) {
+  const std::optional<std::string_view> after = output.WrittenAfterOld();
+  return after && StartsWithQipMarkerLine(head) && StartsWithQipMarkerLine(*after);
 }
 
 bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
@@ -125,6 +139,7 @@ class Run {
   std::vector<Pending> pending_;
   OwnFiles own_;
   std::unordered_set<std::string> planned_;  // a dry run's outputs
+  std::string head_;                         // the first bytes of the output written last
 };
 
 // A run never replaces a history it has listed (the same folder for both, and an output name
@@ -182,7 +197,11 @@ void Run::WriteConverted(LogReader& source, platform::Replacement& output, const
     ~WaitAtEnd() { writer.Wait(); }
   } wait_at_end{writer_};
   std::string_view bytes;
+  head_.clear();
   for (int next = 0; converted.Next(converted_[next], bytes); next = 1 - next) {
+    if (head_.size() < kQipRightMarkerLine.size()) {
+      head_.append(bytes.substr(0, kQipRightMarkerLine.size() - head_.size()));
+    }
     wait();
     if (in_parallel) {
       writer_.Start(output, bytes);
@@ -324,7 +343,8 @@ OutputResult Run::ConvertFile(int number) {
     return MergeFile(number, path, source, existing, std::move(output));
   }
   WriteConverted(source, output, path, BetweenBlocks(number, source, nullptr));
-  if (!options_.replace && output.Replaced() && !output.Unchanged()) {
+  if (!options_.replace && output.Replaced() && !output.Unchanged() &&
+      !HoldsOldAsFirstMessages(output, head_)) {
     // Written first and looked at only when it differs: a run over unchanged outputs costs
     // nothing more. A refusal discards what was written.
     LossOfReplacing(number, path, source);

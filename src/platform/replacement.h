@@ -55,6 +55,12 @@ class Replacement {
   // then leaves the old file as it is.
   bool Unchanged() const;
 
+  // When the old file's bytes, all of them, are the first bytes of the new file and more
+  // follows: up to kAfterOld of the bytes written right after them, which tell where in the new
+  // file the old one ends. Nothing otherwise, and where files are not compared (Windows).
+  static constexpr std::size_t kAfterOld = 64;
+  std::optional<std::string_view> WrittenAfterOld() const;
+
   // The entry of the final name when writing began, if there was one, and whether that file
   // had other names besides (hard links), so that replacing this name leaves it in place.
   const std::optional<FileIdentity>& Replaced() const;

@@ -17,7 +17,8 @@ own='--------------------------------------<-\r\nMe (18:05:40 24/12/2007)\r\nwri
 src=$work/src
 mkdir -p "$src"
 # NAME HISTORY EXISTING LOST: each history, the output that exists before the run, and what a
-# replacement loses of it ("" nothing, N messages, "not QIP").
+# replacement loses of it ("" nothing, N messages, "not QIP"). g_cut's file begins the new
+# output but ends inside its first message, which the history holds longer.
 cases=(
   "a_shorter|$fox_1$fox_2|$qip_1|"
   "b_same|$fox_1$fox_2|$qip_1$qip_2|"
@@ -25,6 +26,7 @@ cases=(
   "d_twice|$fox_1$fox_1$fox_2|$qip_1$qip_1$qip_1$qip_2|1"
   "e_notes|$fox_1|notes\r\n|not QIP"
   "f_empty|$fox_1||"
+  "g_cut|$fox_1$fox_2|${qip_1%Hello!\\r\\n}|1"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name history _ _ <<<"$c"
@@ -58,26 +60,27 @@ refusals() {  # the lines a run that refuses prints for the folder $1
   echo "ravelin-convert: $1/c_interleaved.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)"
   echo "ravelin-convert: $1/d_twice.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)"
   echo "ravelin-convert: $1/e_notes.txt: not replaced: not a QIP history (--replace replaces)"
+  echo "ravelin-convert: $1/g_cut.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)"
 }
 
 out=$work/out_default
 fill "$out"
 expect "by default, with -k" 1 "" "$(refusals "$out")
-Converted 3 of 6 history files (1 unchanged), 3 not replaced." -k "$src" "$out"
-check "by default: what is left alone" "new old old old old new" "$(outputs_are "$out")"
+Converted 3 of 7 history files (1 unchanged), 4 not replaced." -k "$src" "$out"
+check "by default: what is left alone" "new old old old old new old" "$(outputs_are "$out")"
 check "a replacement that loses nothing holds the conversion" \
   "$(printf -- "$qip_1$qip_2" | hex)" "$(hex "$out/a_shorter.txt")"
 
 fill "$out"
 expect "by default, the first refusal ends the run" 1 "" \
   "$(refusals "$out" | head -1)
-Converted 2 of 6 history files (1 unchanged)." "$src" "$out"
-check "nothing after it is written" "new old old old old old" "$(outputs_are "$out")"
+Converted 2 of 7 history files (1 unchanged)." "$src" "$out"
+check "nothing after it is written" "new old old old old old old" "$(outputs_are "$out")"
 
 out=$work/out_replace
 fill "$out"
-expect "with --replace" 0 "" "Converted 6 of 6 history files (1 unchanged)." --replace "$src" "$out"
-check "with --replace every output is the conversion" "new old new new new new" \
+expect "with --replace" 0 "" "Converted 7 of 7 history files (1 unchanged)." --replace "$src" "$out"
+check "with --replace every output is the conversion" "new old new new new new new" \
   "$(outputs_are "$out")"
 check "a file QIP wrote is replaced whole" "$(printf -- "$qip_1$qip_2" | hex)" \
   "$(hex "$out/c_interleaved.txt")"
@@ -89,16 +92,17 @@ expect "a dry run tells the refusals as the run would" 1 \
 unchanged	$out/b_same.txt
 replace	$out/f_empty.txt" \
   "$(refusals "$out")
-Read 3 of 6 history files, 3 not replaced, nothing written." -n -k "$src" "$out"
+Read 3 of 7 history files, 4 not replaced, nothing written." -n -k "$src" "$out"
 expect "a dry run with --replace tells what goes" 0 \
   "replace	$out/a_shorter.txt
 unchanged	$out/b_same.txt
 replace -1	$out/c_interleaved.txt
 replace -1	$out/d_twice.txt
 replace -1	$out/e_notes.txt
-replace	$out/f_empty.txt" \
-  "Read 6 of 6 history files, nothing written." -n -r "$src" "$out"
-check "dry runs write nothing" "old old old old old old" "$(outputs_are "$out")"
+replace	$out/f_empty.txt
+replace -1	$out/g_cut.txt" \
+  "Read 7 of 7 history files, nothing written." -n -r "$src" "$out"
+check "dry runs write nothing" "old old old old old old old" "$(outputs_are "$out")"
 
 # A merge is what the refusal points to: QIP's own message stays, the history's are there.
 out=$work/out_merge

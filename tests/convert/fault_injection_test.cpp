@@ -180,15 +180,16 @@ TEST_F(FaultTest, RealFailuresStopTheRunAndLoseNothing) {
   }
 }
 
-// The look at an old output before it is replaced: b's old output is an earlier conversion of
-// a shorter copy (nothing to lose, other bytes), so the run reads it and b's history once more.
+// The look at an old output before it is replaced: b's old output is the conversion of another
+// copy that holds only b's last message (nothing to lose, other bytes, not the start of the new
+// output), so the run reads it and b's history once more.
 // Each read of either failing in turn stops the run at b with the old output whole, until the
 // run gets through and b holds its conversion.
 TEST_F(FaultTest, EveryFailedReadOfTheLookLeavesTheOldOutputWhole) {
   const std::string bye = "--->>>---\r\n#Fox%%24.12.2007 18:09:00%%\r\nbye\r\n";
   for (std::size_t size : {std::size_t{200} << 10, std::size_t{3} << 20}) {
     TempDir shorter;
-    WriteBytes(shorter / "D[i]Chat_hist_b.txt", test::LongHistory(size));
+    WriteBytes(shorter / "D[i]Chat_hist_b.txt", test::kLeadingLines + bye);
     ConvertHistory(shorter / "D[i]Chat_hist_b.txt", shorter / "b.txt");
     const std::string old = ReadBytes(shorter / "b.txt");
     for (bool pread_fails : {false, true}) {
@@ -218,8 +219,7 @@ TEST_F(FaultTest, EveryFailedReadOfTheLookLeavesTheOldOutputWhole) {
         const std::string b = ReadBytes(destination / "b.txt");
         if (observer.finished >= 2) {  // b got through; a failure, if any, was c's
           through = true;
-          EXPECT_TRUE(b.size() > old.size() && b.compare(0, old.size(), old) == 0 &&
-                      b.ends_with("Fox (18:09:00 24/12/2007)\r\nbye\r\n"));
+          EXPECT_TRUE(b.size() > size && b.ends_with(old));
           continue;
         }
         EXPECT_EQ(text, "I/O error 5");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,39 @@ TEST(Replacement, LeavesAnUnchangedFileAlone) {
     EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
     EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
     EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+  }
+}
+
+// What follows the old file's bytes when they begin the new file, however the blocks fall.
+TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
+  struct Case {
+    const char* old;
+    std::vector<std::string> blocks;
+    std::optional<std::string> after;
+  };
+  const std::string long_tail(100, 'x');
+  const Case cases[] = {
+      {"ab", {"abc"}, "c"},
+      {"ab", {"a", "b", "cd"}, "cd"},
+      {"ab", {"ab", "", "c", "d"}, "cd"},
+      {"ab", {"a", "bc"}, "c"},
+      {"ab", {"ab"}, std::nullopt},   // unchanged
+      {"ab", {"a"}, std::nullopt},    // shorter
+      {"ax", {"abc"}, std::nullopt},  // other bytes
+      {"", {"abc"}, std::nullopt},    // an empty old file begins nothing
+      {"ab", {"ab" + long_tail}, long_tail.substr(0, Replacement::kAfterOld)},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "out.txt", c.old);
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    for (const std::string& block : c.blocks) {
+      ASSERT_FALSE(r.Write(block.data(), block.size()));
+    }
+    const auto after = r.WrittenAfterOld();
+    EXPECT_EQ(after ? std::optional<std::string>(*after) : std::nullopt, c.after)
+        << c.old << " then " << c.blocks.size() << " blocks";
   }
 }
 

@@ -28,6 +28,8 @@ struct Replacement::State {
   std::uint64_t old_size = 0;
   std::uint64_t written = 0;             // bytes of the new file's contents so far
   bool same = false;                     // every byte so far equals the old file's at that place
+  bool old_is_prefix = false;            // the old file's bytes begin the new file, and more follow
+  std::string after_old;                 // the first bytes written after them
   bool unnamed = false;                  // `file` has no name yet
   bool complete = false;                 // the last byte is written
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
@@ -366,10 +368,23 @@ Outcome Replacement::Write(const char* data, std::size_t size) {
     return NotOpenFailure();
   }
   State& r = *state_;
-  if (r.same && (r.written + size > r.old_size ||
-                 !OldFileHolds(static_cast<int>(r.old_file), r.written, data, size))) {
-    r.same = false;
-    CloseQuietly(r.old_file);
+  if (r.same) {
+    // The bytes of this block that the old file has a place for.
+    const std::size_t within = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size, r.old_size > r.written ? r.old_size - r.written : 0));
+    const bool held = OldFileHolds(static_cast<int>(r.old_file), r.written, data, within);
+    if (!held || within < size) {
+      r.same = false;
+      r.old_is_prefix = held && r.old_size > 0;
+      CloseQuietly(r.old_file);
+    }
+  }
+  if (r.old_is_prefix && r.after_old.size() < kAfterOld) {
+    const std::uint64_t from = std::max(r.written, r.old_size) - r.written;
+    if (from < size) {
+      const std::string_view more(data + from, size - static_cast<std::size_t>(from));
+      r.after_old.append(more.substr(0, kAfterOld - r.after_old.size()));
+    }
   }
   if (auto failure = WriteAll(static_cast<int>(r.file), data, size)) {
     return failure;
@@ -399,6 +414,13 @@ void Replacement::Complete() {
 
 bool Replacement::Unchanged() const {
   return state_ && IsUnchanged(*state_);
+}
+
+std::optional<std::string_view> Replacement::WrittenAfterOld() const {
+  if (!state_ || !state_->old_is_prefix) {
+    return std::nullopt;
+  }
+  return std::string_view(state_->after_old);
 }
 
 const std::optional<FileIdentity>& Replacement::Replaced() const {

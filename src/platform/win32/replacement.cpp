@@ -178,6 +178,10 @@ const std::optional<FileIdentity>& Replacement::Replaced() const {
 
 void Replacement::Complete() {}
 
+std::optional<std::string_view> Replacement::WrittenAfterOld() const {
+  return std::nullopt;  // files are not compared here
+}
+
 bool Replacement::ReplacedHasOtherNames() const {
   return state_ && state_->replaced_has_other_names;
 }
