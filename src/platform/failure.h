@@ -22,6 +22,14 @@ struct Failure {
   const char* reason = nullptr;
 };
 
+// The reasons the program knows, as Failure::reason holds them; a front end may word them in
+// its own language.
+inline constexpr const char* kReadOnlyReason = "read-only file";
+inline constexpr const char* kInUseReason = "the file is in use by another program";
+inline constexpr const char* kReservedNameReason = "a name Windows reserves";
+inline constexpr const char* kTooLongReason = "the path is too long";
+inline constexpr const char* kDiskFullReason = "the disk is full";
+
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
 

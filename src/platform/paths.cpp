@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <string>
+
 namespace ravelin::platform {
 namespace {
 
@@ -38,6 +40,21 @@ std::string_view NameOf(std::string_view native) {
 
 bool NamesAFolder(std::string_view name) {
   return name.empty() || name == "." || name == "..";
+}
+
+bool IsReservedWindowsName(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') {
+    base.pop_back();
+  }
+  for (char& c : base) {
+    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") {
+    return true;
+  }
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
 }
 
 }  // namespace ravelin::platform

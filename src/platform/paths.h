@@ -17,4 +17,8 @@ std::string_view NameOf(std::string_view native);
 // True for the last part of a path that names a folder, not a file: "", "." or "..".
 bool NamesAFolder(std::string_view name);
 
+// True for a file name Windows keeps for a device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to
+// LPT9, in any case, alone or before a dot and any extension, spaces before the dot ignored.
+bool IsReservedWindowsName(std::string_view name);
+
 }  // namespace ravelin::platform

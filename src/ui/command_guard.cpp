@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "convert/display_name.h"
+#include "ui/run_texts.h"
 
 namespace ravelin::ui {
 
@@ -23,6 +24,10 @@ std::string ReportText(std::exception_ptr failure) {
 
 std::string ReportText(const Exception& failure) {
   std::string text = WithFullStop(failure.Message());
+  const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
+  if (in_out != nullptr && in_out->Failure().reason != nullptr) {
+    text.append(" (").append(ReasonText(in_out->Failure().reason)).append(")");
+  }
   const auto* file = dynamic_cast<const EFileError*>(&failure);
   if (file != nullptr && !file->Path().empty()) {
     // The file it concerns on a line of its own, so that the user knows which folder or file

@@ -62,6 +62,34 @@ std::string FolderProblemText(std::string_view field, const FolderProblem& probl
   return text + ": папку нельзя открыть (" + problem.reason + ")";
 }
 
+std::string ReasonText(std::string_view reason) {
+  struct Words {
+    std::string_view reason;
+    std::string_view words;
+  };
+  static constexpr Words kWords[] = {
+      {"read-only file", "файл только для чтения"},
+      {"the file is in use by another program", "файл открыт другой программой"},
+      {"a name Windows reserves", "такое имя Windows оставляет за устройством"},
+      {"the path is too long", "слишком длинный путь"},
+      {"the disk is full", "диск заполнен"},
+      {"the file shrank while it was read", "файл стал короче, пока его читали"},
+      {"the file changed while it was read", "файл изменился, пока его читали"},
+      {"another output of this run has that name", "так же называется другой файл этого запуска"},
+      {"a history being converted has that name", "так называется одна из преобразуемых историй"},
+      {"a file of that name appeared meanwhile", "файл с таким именем появился во время записи"},
+      {"a folder has that name", "так называется папка"},
+      {"the path names a folder", "путь ведёт к папке"},
+      {"the file or its folder may not change", "файл или его папку менять нельзя"},
+  };
+  for (const Words& w : kWords) {
+    if (w.reason == reason) {
+      return std::string(w.words);
+    }
+  }
+  return std::string(reason);
+}
+
 std::string NoHistoriesText() {
   return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)";
 }

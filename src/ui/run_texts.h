@@ -38,6 +38,10 @@ std::string GoOnQuestion(const std::string& report);
 // What a folder field's problem is called: "Откуда: нет такой папки", ...; `field` is the
 // label's caption without its colon.
 std::string FolderProblemText(std::string_view field, const FolderProblem& problem);
+// A reason the program knows of a failure (platform::Failure::reason), in the window's words;
+// one it has none for as it is.
+std::string ReasonText(std::string_view reason);
+
 // "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)"
 std::string NoHistoriesText();
 

@@ -4,10 +4,24 @@
 
 #include <cerrno>
 
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
 namespace {
+
+// The names Windows keeps for devices, whatever system the program runs on (a FAT stick or a
+// shared folder takes them from Linux too).
+TEST(IsReservedWindowsName, KnowsTheDeviceNames) {
+  for (const char* name : {"CON", "con", "aux.txt", "AUX.tar.gz", "nul", "Prn.txt", "COM1.txt",
+                           "lpt9", "com3 .txt", "NUL "}) {
+    EXPECT_TRUE(IsReservedWindowsName(name)) << name;
+  }
+  for (const char* name : {"", ".txt", "console.txt", "auxiliary", "COM0.txt", "LPT10", "COM",
+                           "xaux.txt", "D[i]Chat_hist_aux.txt"}) {
+    EXPECT_FALSE(IsReservedWindowsName(name)) << name;
+  }
+}
 
 TEST(FailureFromErrno, SortsCodesByMeaning) {
   struct Case {

@@ -24,6 +24,16 @@ std::string FailureOf(void (*operation)(TLogFile&), const std::string& path) {
     return e.Message();
   }
 }
+// The reason the program knows of the failure, "" for none or no failure.
+std::string ReasonOf(void (*operation)(TLogFile&), const std::string& path) {
+  TLogFile file(path);
+  try {
+    operation(file);
+  } catch (const EInOutError& e) {
+    return e.Failure().reason != nullptr ? e.Failure().reason : "";
+  }
+  return "";
+}
 void Read(TLogFile& file) {
   file.OpenToRead();
 }
@@ -89,6 +99,58 @@ TEST(FailureFromCode, GivesTheTextsOfTheWindowsCodes) {
   for (const Case& c : cases) {
     EXPECT_EQ(InOutErrorText(platform::FailureFromCode(c.code)), c.text) << c.code;
   }
+}
+
+// The numbers of everyday failures come with what they mean; the text stays the number.
+TEST(FailureFromCode, KnowsTheReasonsOfEverydayFailures) {
+  struct Case {
+    unsigned long code;
+    const char* reason;
+  };
+  const Case cases[] = {{32, platform::kInUseReason},    {33, platform::kInUseReason},
+                        {206, platform::kTooLongReason}, {112, platform::kDiskFullReason},
+                        {39, platform::kDiskFullReason}, {123, nullptr}};
+  for (const Case& c : cases) {
+    const platform::Failure failure = platform::FailureFromCode(c.code);
+    EXPECT_EQ(InOutErrorText(failure), "I/O error " + std::to_string(c.code));
+    EXPECT_EQ(failure.reason == nullptr ? "" : std::string(failure.reason),
+              c.reason == nullptr ? "" : std::string(c.reason))
+        << c.code;
+  }
+}
+
+// A history that another program has open for writing, sharing reading (as a running chat
+// program does), is read all the same.
+TEST(ShareModes, AHistoryOpenForWritingSharingReadingIsRead) {
+  test::TempDir dir;
+  const std::string path = dir / "open.txt";
+  test::WriteBytes(path, "1\r\n2\r\n");
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  TLogFile file(path);
+  file.OpenToRead();
+  EXPECT_EQ(file.ReadNextLine(), "1");
+  EXPECT_EQ(file.ReadNextLine(), "2");
+  EXPECT_TRUE(file.AtEnd());
+  file.CloseLog();
+  CloseHandle(held);
+}
+
+// Outputs that cannot be had say why: a name Windows keeps for a device, a read-only file.
+TEST(OpeningToWrite, SaysWhyAReservedNameOrAReadOnlyFileIsRefused) {
+  test::TempDir dir;
+  for (const char* name : {"aux.txt", "CON", "nul.txt", "Lpt1.log", "com9 .txt"}) {
+    EXPECT_EQ(FailureOf(Write, dir / name), "Invalid filename") << name;
+    EXPECT_EQ(ReasonOf(Write, dir / name), platform::kReservedNameReason) << name;
+  }
+  const std::string kept = dir / "kept.txt";
+  test::WriteBytes(kept, "kept");
+  ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(FailureOf(Write, kept), "File access denied");
+  EXPECT_EQ(ReasonOf(Write, kept), platform::kReadOnlyReason);
+  SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(test::ReadBytes(kept), "kept");
 }
 
 // A file another program holds open for writing may be neither read nor replaced here.

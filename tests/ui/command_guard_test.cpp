@@ -33,6 +33,13 @@ TEST(CommandGuardTest, FailuresAreReportedWithTheFullStopRule) {
       {std::make_exception_ptr(
            EInOutError({platform::FailureKind::kInvalidFilename, 3}, "C:\\nowhere\\a.txt")),
        "Invalid filename.\nC:\\nowhere\\a.txt"},
+      // The reason the program knows, in the window's words, after the text.
+      {std::make_exception_ptr(
+           EInOutError(platform::AccessDeniedFailure(platform::kReadOnlyReason), "out\\b.txt")),
+       "File access denied. (файл только для чтения)\nout\\b.txt"},
+      {std::make_exception_ptr(
+           EInOutError({platform::FailureKind::kOther, 32, platform::kInUseReason})),
+       "I/O error 32. (файл открыт другой программой)"},
       {std::make_exception_ptr(EFileError("Out of memory", "in\\D[i]Chat_hist_b.txt")),
        "Out of memory.\nin\\D[i]Chat_hist_b.txt"},
       {std::make_exception_ptr(EListError("List index out of bounds (3)")),

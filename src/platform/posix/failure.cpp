@@ -23,6 +23,8 @@ Failure FailureFromErrno(int err) {
     case EROFS:
     case EISDIR:
       return {FailureKind::kAccessDenied, err};
+    case ENOSPC:
+      return {FailureKind::kOther, err, kDiskFullReason};
     default:
       return {FailureKind::kOther, err};
   }

@@ -183,7 +183,7 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
   if (!S_ISLNK(old.stx_mode) &&
       ((old.stx_mode & S_IWUSR) == 0 ||
        faccessat(folder, final_name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)) {
-    return Failure{FailureKind::kAccessDenied, EACCES, "read-only file"};
+    return Failure{FailureKind::kAccessDenied, EACCES, kReadOnlyReason};
   }
   // A folder that takes new entries but lets none be removed or renamed (chattr +a), or a file
   // that cannot be replaced (immutable, append-only): refused before anything is written, since

@@ -14,6 +14,15 @@ Failure FailureFromCode(unsigned long code) {
       return {FailureKind::kTooManyOpenFiles, static_cast<int>(code)};
     case ERROR_ACCESS_DENIED:
       return {FailureKind::kAccessDenied, static_cast<int>(code)};
+    // The numbers Windows gives in everyday cases, with what they mean.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return {FailureKind::kOther, static_cast<int>(code), kInUseReason};
+    case ERROR_FILENAME_EXCED_RANGE:
+      return {FailureKind::kOther, static_cast<int>(code), kTooLongReason};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {FailureKind::kOther, static_cast<int>(code), kDiskFullReason};
     default:
       return {FailureKind::kOther, static_cast<int>(code)};
   }

@@ -54,8 +54,11 @@ Outcome OpenForReading(std::string_view path, FileHandle& file, std::uint64_t& s
   if (auto failure = PrepareNative(path, native)) {
     return failure;
   }
-  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing writing and deletion too: a history another program has open (DiChat, QIP) is read
+  // up to the size it had when opened, as on other systems.
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return LastFailure();
   }

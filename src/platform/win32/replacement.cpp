@@ -62,8 +62,10 @@ Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
     // A missing folder gives "Invalid filename".
     return GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt : Outcome(LastFailure());
   }
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                    FILE_ATTRIBUTE_SYSTEM)) {
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    return AccessDeniedFailure(kReadOnlyReason);
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
     return FailureFromCode(ERROR_ACCESS_DENIED);
   }
   HANDLE probe = CreateFileW(native.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
@@ -86,6 +88,11 @@ Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wid
   native = NativePath(path);
   if (NamesAFolder(NameOf(native))) {
     return FailureFromCode(ERROR_ACCESS_DENIED);  // the path names a folder
+  }
+  if (IsReservedWindowsName(NameOf(native))) {
+    Failure reserved = InvalidNameFailure();
+    reserved.reason = kReservedNameReason;
+    return reserved;
   }
   return CheckReplaceable(wide, exists);
 }
