@@ -197,9 +197,7 @@ void ListNormalized(FormControls& controls) {
     throw EFileError(FolderProblemText("Откуда", *problem), source);
   }
   controls.ClearFileList();
-  for (const std::string& name : ListHistories(source)) {
-    controls.AppendFile(name);
-  }
+  controls.AppendFiles(ListHistories(source));
   controls.SetFoundCount(controls.FileCount());
   if (controls.FileCount() == 0) {
     throw EFileError(NoHistoriesText(), source);

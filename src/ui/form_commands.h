@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/errors.h"
 #include "ui/run_texts.h"
@@ -33,6 +34,13 @@ class FormControls {
   // for a number that is no entry (CheckListIndex).
   virtual void ClearFileList() = 0;
   virtual void AppendFile(const std::string& name) = 0;
+  // The names in order, as AppendFile would append them: a window draws its list once, not
+  // after each of thousands of names.
+  virtual void AppendFiles(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      AppendFile(name);
+    }
+  }
   virtual int FileCount() const = 0;
   virtual std::string FileAt(int index) const = 0;
 

@@ -239,6 +239,17 @@ void TForm1::AppendFile(const std::string& name) {
   FileList->addItem(item);
 }
 
+void TForm1::AppendFiles(const std::vector<std::string>& names) {
+  FileList->setUpdatesEnabled(false);
+  struct Redraw {
+    QListWidget* list;
+    ~Redraw() { list->setUpdatesEnabled(true); }
+  } redraw{FileList};
+  for (const std::string& name : names) {
+    AppendFile(name);
+  }
+}
+
 int TForm1::FileCount() const {
   return FileList->count();
 }

@@ -54,6 +54,7 @@ class TForm1 : public QMainWindow, public FormControls {
   void SetDestinationFolder(const std::string& text) override;
   void ClearFileList() override;
   void AppendFile(const std::string& name) override;
+  void AppendFiles(const std::vector<std::string>& names) override;
   int FileCount() const override;
   std::string FileAt(int index) const override;
   void SetFoundCount(int count) override;

@@ -47,6 +47,28 @@ void TForm1::AppendFile(const std::string& name) {
   names_.push_back(name);
 }
 
+void TForm1::AppendFiles(const std::vector<std::string>& names) {
+  // Drawn once, when all are in: a list box redrawn after each of thousands of names keeps the
+  // window frozen for minutes.
+  std::size_t bytes = 0;
+  for (const std::string& name : names) {
+    bytes += (name.size() + 1) * sizeof(wchar_t);
+  }
+  SendMessageW(FileList, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(FileList, LB_INITSTORAGE, names.size(), bytes);
+  names_.reserve(names_.size() + names.size());
+  struct Redraw {
+    HWND list;
+    ~Redraw() {
+      SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(list, nullptr, TRUE);
+    }
+  } redraw{FileList};
+  for (const std::string& name : names) {
+    AppendFile(name);
+  }
+}
+
 int TForm1::FileCount() const {
   return static_cast<int>(SendMessageW(FileList, LB_GETCOUNT, 0, 0));
 }
@@ -61,7 +83,11 @@ void TForm1::SetFoundCount(int count) {
 }
 
 void TForm1::SetConvertedCount(int count) {
-  SetCaption(ConvertedCounter, std::to_wstring(count));
+  converted_ = count;
+  progress_changed_ = true;
+  if (!CommandRunning()) {
+    ShowProgress();
+  }
 }
 
 void TForm1::SetProgressMaximum(int maximum) {
@@ -69,10 +95,23 @@ void TForm1::SetProgressMaximum(int maximum) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-  SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  position_ = position;
+  progress_changed_ = true;
+  if (!CommandRunning()) {
+    ShowProgress();
+  }
+}
+
+void TForm1::ShowProgress() {
+  if (progress_changed_) {
+    progress_changed_ = false;
+    SetCaption(ConvertedCounter, std::to_wstring(converted_));
+    SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+  }
 }
 
 void TForm1::ProcessPendingEvents() {
+  ShowProgress();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -15,8 +15,12 @@ namespace ravelin::ui::win32 {
 
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
-      guard_([this](const std::string& text) { ShowFailureReport(text); },
-             [] { PostQuitMessage(0); }) {
+      guard_(
+          [this](const std::string& text) {
+            ShowProgress();  // the state the run reached shows behind the report
+            ShowFailureReport(text);
+          },
+          [] { PostQuitMessage(0); }) {
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&classes);
   RegisterWindowClass(instance_, &TForm1::WindowProcedure);
@@ -133,6 +137,7 @@ void TForm1::Press(HWND button) {
       ListClick(button);
     }
   });
+  ShowProgress();
 }
 
 void TForm1::ConvertClick(HWND /*sender*/) {

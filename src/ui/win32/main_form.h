@@ -78,6 +78,7 @@ class TForm1 : public FormControls {
   void SetDestinationFolder(const std::string& text) override;
   void ClearFileList() override;
   void AppendFile(const std::string& name) override;
+  void AppendFiles(const std::vector<std::string>& names) override;
   int FileCount() const override;
   std::string FileAt(int index) const override;
   void SetFoundCount(int count) override;
@@ -85,6 +86,11 @@ class TForm1 : public FormControls {
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
+  // Gives the converted counter and the bar the values a command set since they were last
+  // shown: during a run only when the window takes input, not after every file (a label sized
+  // to its text and a bar that repaints itself would cost a run of small files more than its
+  // files).
+  void ShowProgress();
   // loss_question.cpp: the question before a run, and the status bar's line.
   LossAnswer AskAboutLosses(const std::string& question) override;
   void SetStatusText(const std::string& text) override;
@@ -143,6 +149,9 @@ class TForm1 : public FormControls {
   int scroll_y_ = 0;
   bool updating_scroll_bars_ = false;
   bool quitting_ = false;
+  int converted_ = 0;
+  int position_ = 0;
+  bool progress_changed_ = false;
   CommandGuard guard_;
 };
 
