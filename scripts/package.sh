@@ -56,16 +56,19 @@ for exe in ravelin-convert.exe ravelin.exe; do
   fi
 done
 [ -f "$stage/ravelin-convert.exe" ] || { echo "package.sh: no ravelin-convert.exe" >&2; exit 1; }
-cp "$RAVELIN_ROOT/README.md" "$RAVELIN_ROOT/LICENSE" "$stage/"
-# A README for Windows users, quick start first, with the line ends Notepad shows and the mark
-# that tells older ones it is UTF-8 (its Russian captions).
+# Every text file with the line ends Notepad shows; README.txt, for Windows users, quick start
+# first, also with the mark that tells older Notepads it is UTF-8 (its Russian captions).
+sed -e 's/$/\r/' "$RAVELIN_ROOT/README.md" >"$stage/README.md"
+sed -e 's/$/\r/' "$RAVELIN_ROOT/LICENSE" >"$stage/LICENSE"
 { printf '\xef\xbb\xbf'
   sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$RAVELIN_ROOT/packaging/windows/README.txt"; } \
   >"$stage/README.txt"
-if grep -qv $'\r$' "$stage/README.txt"; then
-  echo "package.sh: README.txt has a line without CR LF" >&2
-  exit 1
-fi
+for text in README.txt README.md LICENSE; do
+  if grep -qv $'\r$' "$stage/$text"; then
+    echo "package.sh: $text has a line without CR LF" >&2
+    exit 1
+  fi
+done
 (cd "$out" && zip -q -X -r "$name.zip" "$name")
 rm -rf "$stage"
 echo "== $stage.zip"

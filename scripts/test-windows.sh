@@ -128,16 +128,23 @@ check_programs() {
 
   # A folder named like a history, and a folder where an output goes: both refused, each
   # named as the user typed its folder, in UTF-8 on a file.
+  # An output named as Windows names a device fails as such.
   local failing="$work/Ошибки $cp Ελ"
   mkdir -p "$failing/D[i]Chat_hist_Вика.txt" "$out/failed/日本語.txt"
   printf "$lead" > "$failing/D[i]Chat_hist_日本語.txt"
+  printf "$lead" > "$failing/D[i]Chat_hist_aux.txt"
   code=0
   (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" -k "Z:$failing" \
     "Z:$out/failed" 2>"$out/failed.err") || code=$?
   check "ravelin-convert.exe under code page $cp names the files that failed" \
-    "1 ravelin-convert: Z:$failing/D[i]Chat_hist_Вика.txt: File access denied.
+    "1 ravelin-convert: Z:$out/failed/aux.txt: Invalid filename. (a name Windows reserves)
+ravelin-convert: Z:$failing/D[i]Chat_hist_Вика.txt: File access denied.
 ravelin-convert: Z:$out/failed/日本語.txt: File access denied.
-Converted 0 of 2 history files, 2 failed." "$code $(tr -d '\r' <"$out/failed.err")"
+Converted 0 of 3 history files, 3 failed." "$code $(tr -d '\r' <"$out/failed.err")"
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" '/?' \
+    >"$out/help.out") || true
+  check "ravelin-convert.exe /? under code page $cp prints the help, Ctrl-C in it" "Usage: yes" \
+    "$(head -c 6 "$out/help.out") $(grep -q 'Ctrl-C' "$out/help.out" && echo yes)"
 
   # The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
   code=0

@@ -42,14 +42,30 @@ const char kHelp[] =
     "                    \"replace -N\" with -r), \"unchanged\" or \"merge +N\", a tab\n"
     "                    and the output's path\n"
     "  --list            print the names of the histories in SOURCE, as raw bytes\n"
+#ifdef _WIN32
+    "  -0, --null        with --list: end each name with a NUL byte, not a line end\n"
+#else
     "  -0, --null        with --list: end each name with a NUL byte, for xargs -0\n"
+#endif
     "  --check           print each header line the conversion would mangle, as\n"
     "                    PATH:LINE: header \"...\" becomes \"...\"; write nothing\n"
     "  --                end of options, for a folder whose name begins with -\n"
     "A failure names its file: \"ravelin-convert: PATH: TEXT\". A backslash in a\n"
     "folder is a separator. Exit status: 0 success; 1 a folder or file failed or\n"
+#ifdef _WIN32
+    "was left alone, or --check found a header out of shape; 2 usage error;\n"
+    "3221225786 (0xC000013A) stopped by Ctrl-C or Ctrl-Break. See README.txt.\n";
+#else
     "was left alone, or --check found a header out of shape; 2 usage error;\n"
     "128+N stopped by signal N. See ravelin-convert(1).\n";
+#endif
+
+// "/?" asks for the help where commands take it so (Windows); elsewhere it is a folder.
+#ifdef _WIN32
+constexpr bool kSlashAsksForHelp = true;
+#else
+constexpr bool kSlashAsksForHelp = false;
+#endif
 
 int UsageError(const std::string& message) {
   PrintError({}, message);
@@ -88,12 +104,14 @@ int Main(const std::vector<std::string>& args) {
   std::vector<const Switch*> given;
   bool options_over = false;
   for (const std::string& arg : args) {
+    const bool asks_help = arg == "--help" || arg == "-h" || (kSlashAsksForHelp && arg == "/?");
+    if (!options_over && asks_help) {
+      return Print(std::string(kUsage) + "\n" + kHelp);
+    }
     if (options_over || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
     } else if (arg == "--") {
       options_over = true;
-    } else if (arg == "--help" || arg == "-h") {
-      return Print(std::string(kUsage) + "\n" + kHelp);
     } else if (arg == "--version") {
       return Print(std::string("ravelin-convert ") + app::kVersion + "\n" + app::kCopyright + "\n" +
                    app::kLicence + "\n");
