@@ -33,7 +33,7 @@ std::string LossQuestion(int files, std::uint64_t messages, int not_qip) {
   if (not_qip > 0) {
     text += "— " + Counted(static_cast<std::uint64_t>(not_qip), "файл", "файла", "файлов") +
             " не " + std::string(not_qip == 1 ? "является историей" : "являются историями") +
-            " QIP;\n";
+            " QIP: объединить с " + std::string(not_qip == 1 ? "ним" : "ними") + " нельзя;\n";
   }
   text += "\n«" + std::string(kMergeChoice) +
           "» — сохранить всё: добавить в эти файлы сообщения историй, по времени.\n"
