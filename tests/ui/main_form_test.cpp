@@ -471,6 +471,16 @@ void MainFormTest::aDroppedFolderFillsTheField() {
   QDropEvent file_drop(QPointF(10, 10), Qt::CopyAction, &file_mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.SourceField, &file_drop);
   QVERIFY(!form.SourceField->text().contains(QStringLiteral("file.txt")));
+
+  // A read-only field, as during a run, takes no folder.
+  form.SourceField->setText(QStringLiteral("typed"));
+  form.SourceField->setReadOnly(true);
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.SourceField, &refused);
+  QVERIFY(!refused.isAccepted());
+  QDropEvent read_only_drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.SourceField, &read_only_drop);
+  QCOMPARE(form.SourceField->text(), QStringLiteral("typed"));
 }
 
 namespace {
