@@ -63,7 +63,8 @@ std::string FolderProblemText(std::string_view field, const FolderProblem& probl
 }
 
 std::string NoHistoriesText() {
-  return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)";
+  // Its full stop written out: the report's rule puts none after a bracket.
+  return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).";
 }
 
 void RunTally::Finished(int number, const OutputResult& result) {

@@ -38,7 +38,7 @@ std::string GoOnQuestion(const std::string& report);
 // What a folder field's problem is called: "Откуда: нет такой папки", ...; `field` is the
 // label's caption without its colon.
 std::string FolderProblemText(std::string_view field, const FolderProblem& problem);
-// "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)"
+// "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)."
 std::string NoHistoriesText();
 
 // What became of each file of a run, for the status line.
