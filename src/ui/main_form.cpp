@@ -343,6 +343,8 @@ void TForm1::SetFoldersEditable(bool editable) {
 
 bool TForm1::AskToGoOn(const std::string& report) {
   ShowProgress();
+  // Once the box is answered the window that was active is active again, focus where it was.
+  QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();
   QMessageBox box(QMessageBox::Critical, FromUtf8(kApplicationTitle), FromUtf8(report),
                   QMessageBox::NoButton, this);
@@ -354,6 +356,9 @@ bool TForm1::AskToGoOn(const std::string& report) {
   box.setDefaultButton(stop);
   box.setEscapeButton(stop);
   box.exec();
+  if (active) {
+    active->activateWindow();
+  }
   if (focus) {
     focus->setFocus(Qt::OtherFocusReason);
   }

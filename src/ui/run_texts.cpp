@@ -91,7 +91,8 @@ std::string ReasonText(std::string_view reason) {
 }
 
 std::string NoHistoriesText() {
-  return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)";
+  // Its full stop written out: the report's rule puts none after a bracket.
+  return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).";
 }
 
 void RunTally::Finished(int number, const OutputResult& result) {

@@ -42,7 +42,7 @@ std::string FolderProblemText(std::string_view field, const FolderProblem& probl
 // one it has none for as it is.
 std::string ReasonText(std::string_view reason);
 
-// "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)"
+// "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)."
 std::string NoHistoriesText();
 
 // What became of each file of a run, for the status line.

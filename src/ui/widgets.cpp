@@ -74,7 +74,7 @@ QString DroppedFolder(const QMimeData* data) {
 }
 
 void TEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFolder(event->mimeData()).isEmpty()) {
+  if (!isReadOnly() && !DroppedFolder(event->mimeData()).isEmpty()) {
     event->acceptProposedAction();
     return;
   }
@@ -82,7 +82,7 @@ void TEdit::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DroppedFolder(event->mimeData()).isEmpty()) {
+  if (!isReadOnly() && !DroppedFolder(event->mimeData()).isEmpty()) {
     event->acceptProposedAction();
     return;
   }
@@ -90,7 +90,8 @@ void TEdit::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TEdit::dropEvent(QDropEvent* event) {
-  QString folder = DroppedFolder(event->mimeData());
+  // A read-only field takes no folder either: QLineEdit refuses the drop.
+  QString folder = isReadOnly() ? QString() : DroppedFolder(event->mimeData());
   if (!folder.isEmpty()) {
     setText(folder);
     event->acceptProposedAction();

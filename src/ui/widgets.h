@@ -41,7 +41,8 @@ class TLabel : public QWidget {
   int right_;  // one past the last column
 };
 
-// A folder field: a folder dropped from a file manager puts its local path here.
+// A folder field: a folder dropped from a file manager puts its local path here, unless the
+// field is read-only.
 class TEdit : public QLineEdit {
   Q_OBJECT
  public:

@@ -31,6 +31,7 @@ using ravelin::ui::DesignOf;
 using ravelin::ui::kControls;
 using ravelin::ui::kMainWindow;
 using ravelin::ui::TabOrder;
+using ravelin::ui::TEdit;
 using ravelin::ui::TForm1;
 using ravelin::ui::TLabel;
 using ravelin::ui::test::ReportCatcher;
@@ -88,7 +89,7 @@ const std::string kQipHi =
 const std::string kQipOwn =
     "--------------------------------------<-\r\nMe (18:05:40 24/12/2007)\r\nwritten in QIP\r\n";
 
-// What a loss question showed, read off the box while it was open.
+// What a question showed, read off the box while it was open.
 struct ShownQuestion {
   QString title;
   QString text;
@@ -99,12 +100,14 @@ struct ShownQuestion {
   bool application_modal = false;
 };
 
-// While it lives, every loss question that opens is read and answered as a user would: a click
+// While it lives, every question of the kind `box_name` ("LossQuestion" before a run,
+// "GoOnQuestion" after a failed file) that opens is read and answered as a user would: a click
 // on the button captioned `answer`, or "Enter", "Escape" pressed where the focus is, or
 // "close" from the box's title bar.
 class QuestionAnswerer {
  public:
-  explicit QuestionAnswerer(QString answer) : answer_(std::move(answer)) {
+  explicit QuestionAnswerer(QString answer, QString box_name = QStringLiteral("LossQuestion"))
+      : answer_(std::move(answer)), box_name_(std::move(box_name)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
     timer_.start(5);
   }
@@ -114,8 +117,7 @@ class QuestionAnswerer {
  private:
   void Answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() ||
-        box->objectName() != QStringLiteral("LossQuestion")) {
+    if (box == nullptr || !box->isVisible() || box->objectName() != box_name_) {
       return;
     }
     ShownQuestion question;
@@ -153,6 +155,7 @@ class QuestionAnswerer {
   }
 
   QString answer_;
+  QString box_name_;
   QTimer timer_;
 };
 
@@ -176,6 +179,12 @@ class MainFormTest : public QObject {
   void eachAnswerToTheQuestion_data();
   void eachAnswerToTheQuestion();
   void nothingToLoseAsksNothing();
+  void foldersAreReadOnlyDuringARun();
+  void wrongFoldersAreReported_data();
+  void wrongFoldersAreReported();
+  void quotedFoldersWithSpacesWork();
+  void eachAnswerToAFailureBeforeTheLast_data();
+  void eachAnswerToAFailureBeforeTheLast();
 };
 
 void MainFormTest::startsInTheDesignedState() {
@@ -308,10 +317,18 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(ReadBytes(destination / "b.txt"), Converted("b.txt"));
   QCOMPARE(form.StatusPanel->text(), QStringLiteral("Готово: 3 из 3; новых 3"));
 
-  // A later listing of an empty folder empties the list; the counter grows to the right.
+  // A later listing of a folder without histories empties the list and says so; the counter
+  // grows to the right.
   TempDir empty;
   form.SourceField->setText(Text(empty.Path()));
-  QTest::mouseClick(form.ListButton, Qt::LeftButton);
+  {
+    ReportCatcher catcher;
+    QTest::mouseClick(form.ListButton, Qt::LeftButton);
+    QCOMPARE(catcher.reports.size(), 1);
+    QCOMPARE(catcher.reports.front().text,
+             QStringLiteral("Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).\n") +
+                 Text(empty.Path() + "/"));
+  }
   QCOMPARE(form.FileList->count(), 0);
   QCOMPARE(form.FoundCounter->text(), QStringLiteral("0"));
   QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("3"));
@@ -320,10 +337,11 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QVERIFY(form.FoundCounter->width() > form.fontMetrics().horizontalAdvance(QStringLiteral("0")));
 }
 
+// A failure at the last file ends the run with the failure report.
 void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
   TempDir source;
   TempDir destination;
-  AddHistories(source, {"a.txt", "b.txt", "d.txt"});
+  AddHistories(source, {"a.txt", "b.txt"});
   ravelin::test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   TForm1 form;
   form.show();
@@ -343,16 +361,18 @@ void MainFormTest::aFailedRunIsReportedAndLeavesItsState() {
     QCOMPARE(report.button_count, 1);
     QVERIFY(report.application_modal);
   }
-  QCOMPARE(form.FoundCounter->text(), QStringLiteral("4"));
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("3"));
   QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("2"));
   QCOMPARE(form.ProgressBar->Position(), 2);
-  QCOMPARE(form.ProgressBar->Maximum(), 4);
+  QCOMPARE(form.ProgressBar->Maximum(), 3);
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
-  QCOMPARE(form.StatusPanel->text(), QStringLiteral("Остановлено на файле 3 из 4; готово 2"));
+  QCOMPARE(form.StatusPanel->text(), QStringLiteral("Остановлено на файле 3 из 3; готово 2"));
   QTRY_COMPARE(QApplication::focusWidget(), form.ConvertButton);
+  QVERIFY(!form.SourceField->isReadOnly() && !form.DestinationField->isReadOnly());
 
   // The window is usable again: a listing runs as usual.
   ravelin::test::Remove(source / "D[i]Chat_hist_c.txt");
+  AddHistories(source, {"d.txt"});
   QTest::keyClick(form.ConvertButton, Qt::Key_Tab);
   QTest::mouseClick(form.ListButton, Qt::LeftButton);
   QCOMPARE(form.FoundCounter->text(), QStringLiteral("3"));
@@ -471,6 +491,16 @@ void MainFormTest::aDroppedFolderFillsTheField() {
   QDropEvent file_drop(QPointF(10, 10), Qt::CopyAction, &file_mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.SourceField, &file_drop);
   QVERIFY(!form.SourceField->text().contains(QStringLiteral("file.txt")));
+
+  // A read-only field, as during a run, takes no folder.
+  form.SourceField->setText(QStringLiteral("typed"));
+  form.SourceField->setReadOnly(true);
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.SourceField, &refused);
+  QVERIFY(!refused.isAccepted());
+  QDropEvent read_only_drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.SourceField, &read_only_drop);
+  QCOMPARE(form.SourceField->text(), QStringLiteral("typed"));
 }
 
 namespace {
@@ -574,6 +604,227 @@ void MainFormTest::nothingToLoseAsksNothing() {
   QCOMPARE(answerer.questions.size(), 0);
   QCOMPARE(ReadBytes(destination / "fox.txt"), kQipHello + kQipHi);
   QCOMPARE(form.StatusPanel->text(), QStringLiteral("Готово: 1 из 1; заменено 1"));
+}
+
+// While a run goes on the folder fields take neither typing nor a dropped folder, and the run
+// writes where the fields pointed when it began, whatever they show meanwhile; afterwards they
+// take typing again.
+void MainFormTest::foldersAreReadOnlyDuringARun() {
+  TempDir source;
+  TempDir destination;
+  TempDir elsewhere;
+  AddHistories(source, {"a.txt", "b.txt"});
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  const QString source_shown = Text(source.Path() + "/");
+  const QString destination_shown = Text(destination.Path() + "/");
+  bool looked = false;
+  QTimer watcher;  // fires where the run lets the window take input
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (looked || !form.CommandRunning()) {
+      return;
+    }
+    looked = true;
+    for (TEdit* field : {form.SourceField, form.DestinationField}) {
+      QVERIFY(field->isReadOnly());
+      field->setFocus();
+      QTest::keyClicks(field, QStringLiteral("x"));
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(Text(elsewhere.Path()))});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &enter);
+      QVERIFY(!enter.isAccepted());
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &drop);
+    }
+    QCOMPARE(form.SourceField->text(), source_shown);
+    QCOMPARE(form.DestinationField->text(), destination_shown);
+    // Set by a program, the field changes; the run does not follow it.
+    form.DestinationField->setText(Text(elsewhere.Path() + "/"));
+  });
+  watcher.start(0);
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
+  watcher.stop();
+  QVERIFY(looked);
+  QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  QCOMPARE(NamesIn(elsewhere.Path()), std::vector<std::string>{});
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("2"));
+
+  for (TEdit* field : {form.SourceField, form.DestinationField}) {
+    QVERIFY(!field->isReadOnly());
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QVERIFY(field->text().endsWith(QStringLiteral("/x")));
+  }
+}
+
+void MainFormTest::wrongFoldersAreReported_data() {
+  // Folders by name in a folder of the test: "histories" holds one, "empty" none, "file" is a
+  // file and "missing" is not there. `shown` is the folder the report names.
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<QString>("destination");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  const QString missing_source = QStringLiteral("Откуда: нет такой папки.");
+  const QString file_source = QStringLiteral("Откуда: это файл, а не папка.");
+  const QString none = QStringLiteral("Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).");
+  QTest::newRow("list, missing source") << "list"
+                                        << "missing"
+                                        << "out" << missing_source << "missing";
+  QTest::newRow("list, source is a file") << "list"
+                                          << "file"
+                                          << "out" << file_source << "file";
+  QTest::newRow("list, no histories") << "list"
+                                      << "empty"
+                                      << "out" << none << "empty";
+  QTest::newRow("convert, missing source") << "convert"
+                                           << "missing"
+                                           << "out" << missing_source << "missing";
+  QTest::newRow("convert, source is a file") << "convert"
+                                             << "file"
+                                             << "out" << file_source << "file";
+  QTest::newRow("convert, no histories") << "convert"
+                                         << "empty"
+                                         << "out" << none << "empty";
+  QTest::newRow("convert, missing destination")
+      << "convert"
+      << "histories"
+      << "missing" << QStringLiteral("Куда: нет такой папки.") << "missing";
+  QTest::newRow("convert, destination is a file")
+      << "convert"
+      << "histories"
+      << "file" << QStringLiteral("Куда: это файл, а не папка.") << "file";
+}
+
+// A wrong folder is told in the failure report, naming it on the next line, before any work:
+// the list is left alone (a folder without histories is listed, as empty), nothing is written.
+void MainFormTest::wrongFoldersAreReported() {
+  QFETCH(QString, button);
+  QFETCH(QString, source);
+  QFETCH(QString, destination);
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  TempDir base;
+  ravelin::test::MakeFolder(base / "histories");
+  WriteBytes(base / "histories/D[i]Chat_hist_a.txt", History("a.txt"));
+  ravelin::test::MakeFolder(base / "empty");
+  ravelin::test::MakeFolder(base / "out");
+  WriteBytes(base / "file", "not a folder");
+  TForm1 form;
+  form.SourceField->setText(Text(base / source.toStdString()));
+  form.DestinationField->setText(Text(base / destination.toStdString()));
+  form.FileList->addItem(QStringLiteral("from before"));
+  {
+    ReportCatcher catcher;
+    QTest::mouseClick(button == QStringLiteral("list") ? form.ListButton : form.ConvertButton,
+                      Qt::LeftButton);
+    QCOMPARE(catcher.reports.size(), 1);
+    QCOMPARE(
+        catcher.reports.front().text,
+        message + QStringLiteral("\n") + Text(base / shown.toStdString()) + QStringLiteral("/"));
+    QCOMPARE(catcher.reports.front().icon, QMessageBox::Critical);
+  }
+  // A folder without histories is listed (as empty); any other problem leaves the list alone.
+  const bool listed = source == QStringLiteral("empty");
+  QCOMPARE(ListedNames(form), listed ? QStringList() : QStringList{QStringLiteral("from before")});
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("0"));
+  QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("0"));
+  QCOMPARE(NamesIn(base / "out"), std::vector<std::string>{});
+  QCOMPARE(NamesIn(base / "empty"), std::vector<std::string>{});
+  QCOMPARE(NamesIn(base.Path()), (std::vector<std::string>{"empty", "file", "histories", "out"}));
+  QCOMPARE(ReadBytes(base / "file"), std::string("not a folder"));
+  QVERIFY(!form.CommandRunning());
+  QVERIFY(!form.SourceField->isReadOnly() && !form.DestinationField->isReadOnly());
+}
+
+// A folder pasted with the quotes a file manager puts around a path, and spaces around it, is
+// the folder: the fields show it plain.
+void MainFormTest::quotedFoldersWithSpacesWork() {
+  TempDir base;
+  const std::string source = base / "with spaces";
+  const std::string destination = base / "out";
+  ravelin::test::MakeFolder(source);
+  ravelin::test::MakeFolder(destination);
+  WriteBytes(source + "/D[i]Chat_hist_a.txt", History("a.txt"));
+  TForm1 form;
+  form.SourceField->setText(QStringLiteral("  \"") + Text(source) + QStringLiteral("\" "));
+  form.DestinationField->setText(QStringLiteral("\"") + Text(destination) + QStringLiteral("\"\t"));
+  ReportCatcher catcher;
+  QTest::mouseClick(form.ConvertButton, Qt::LeftButton);
+  QCOMPARE(catcher.reports.size(), 0);
+  QCOMPARE(form.SourceField->text(), Text(source + "/"));
+  QCOMPARE(form.DestinationField->text(), Text(destination + "/"));
+  QCOMPARE(NamesIn(destination), std::vector<std::string>{"a.txt"});
+  QCOMPARE(ReadBytes(destination + "/a.txt"), Converted("a.txt"));
+}
+
+void MainFormTest::eachAnswerToAFailureBeforeTheLast_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("go_on");
+  QTest::newRow("Продолжить") << QStringLiteral("Продолжить") << true;
+  QTest::newRow("Остановить") << QStringLiteral("Остановить") << false;
+  QTest::newRow("Enter") << QStringLiteral("Enter") << false;
+  QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+  QTest::newRow("close") << QStringLiteral("close") << false;
+}
+
+// A file that fails before the last (a folder named like a history cannot be read) is shown in
+// a box that offers to go on with the next history or to stop; stopping is the default, and
+// shows no failure report after it.
+void MainFormTest::eachAnswerToAFailureBeforeTheLast() {
+  QFETCH(QString, answer);
+  QFETCH(bool, go_on);
+  TempDir source;
+  TempDir destination;
+  AddHistories(source, {"a.txt", "c.txt"});
+  ravelin::test::MakeFolder(source / "D[i]Chat_hist_b.txt");
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.SourceField->setText(Text(source.Path()));
+  form.DestinationField->setText(Text(destination.Path()));
+  form.ConvertButton->setFocus();
+  QuestionAnswerer answerer(answer, QStringLiteral("GoOnQuestion"));
+  ReportCatcher catcher;
+  QTest::keyClick(form.ConvertButton, Qt::Key_Space);
+
+  QCOMPARE(answerer.questions.size(), 1);
+  const ShownQuestion& question = answerer.questions.front();
+  QCOMPARE(question.title, QStringLiteral("Ravelin"));
+  QCOMPARE(question.text, "File access denied.\n" + Text(source.Path() + "/D[i]Chat_hist_b.txt") +
+                              QStringLiteral("\n\nПродолжить со следующей истории или "
+                                             "остановить преобразование?"));
+  QCOMPARE(question.icon, QMessageBox::Critical);
+  QCOMPARE(question.buttons,
+           QStringList({QStringLiteral("Остановить"), QStringLiteral("Продолжить")}));
+  QCOMPARE(question.default_button, QStringLiteral("Остановить"));
+  QCOMPARE(question.escape_button, QStringLiteral("Остановить"));
+  QVERIFY(question.application_modal);
+  QCOMPARE(catcher.reports.size(), 0);
+
+  QCOMPARE(form.FoundCounter->text(), QStringLiteral("3"));
+  QCOMPARE(form.ProgressBar->Maximum(), 3);
+  if (go_on) {
+    QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "c.txt"}));
+    QCOMPARE(ReadBytes(destination / "c.txt"), Converted("c.txt"));
+    QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("2"));
+    QCOMPARE(form.ProgressBar->Position(), 3);
+    QCOMPARE(form.StatusPanel->text(), QStringLiteral("Готово: 2 из 3, ошибок: 1; новых 2"));
+  } else {
+    QCOMPARE(NamesIn(destination.Path()), std::vector<std::string>{"a.txt"});
+    QCOMPARE(form.ConvertedCounter->text(), QStringLiteral("1"));
+    QCOMPARE(form.ProgressBar->Position(), 1);
+    QCOMPARE(form.StatusPanel->text(), QStringLiteral("Остановлено на файле 2 из 3; готово 1"));
+  }
+  QVERIFY(!form.CommandRunning());
+  QVERIFY(!form.SourceField->isReadOnly() && !form.DestinationField->isReadOnly());
+  QTRY_COMPARE(QApplication::focusWidget(), form.ConvertButton);
 }
 
 int main(int argc, char** argv) {

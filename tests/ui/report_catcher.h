@@ -16,13 +16,14 @@ struct ShownReport {
   bool application_modal = false;
 };
 
-// While it lives, every message box that opens is read and closed with its OK button.
+// While it lives, every failure report that opens is read and closed with its OK button. The
+// window's questions, which have no OK button, are left to be answered.
 class ReportCatcher {
  public:
   ReportCatcher() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) {
+      if (box == nullptr || !box->isVisible() || box->button(QMessageBox::Ok) == nullptr) {
         return;
       }
       ShownReport report;

@@ -5,7 +5,10 @@
 
 #include <commctrl.h>
 
-#include <iterator>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/win32/main_form.h"
 #include "ui/win32/window_text.h"

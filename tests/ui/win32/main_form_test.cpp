@@ -283,10 +283,18 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Converted("b.txt"));
   EXPECT_EQ(StatusText(form.StatusBar), "Готово: 3 из 3; новых 3");
 
-  // A later listing of an empty folder empties the list; the counter grows to the right.
+  // A later listing of a folder without histories empties the list and says so; the counter
+  // grows to the right.
   TempDir empty;
+  const std::wstring no_histories =
+      Wide("Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).\n" + empty.Path() + "\\");
   Type(form.SourceField, empty.Path());
-  SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+  {
+    ReportCatcher catcher(form.Handle());
+    SendMessageW(form.ListButton, BM_CLICK, 0, 0);
+    ASSERT_EQ(catcher.reports.size(), 1u);
+    EXPECT_EQ(catcher.reports.front().text, no_histories);
+  }
   EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(Utf8(form.FoundCounter), "0");
   EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
@@ -295,10 +303,16 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(PlaceOf(form.FoundCounter).left, DesignOf(Control::kFoundCounter).left);
   EXPECT_GT(PlaceOf(form.FoundCounter).right, narrow);
 
-  // A run over an empty folder: nothing converted, the bar's range 0 to 0.
-  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
-  EXPECT_EQ(Utf8(form.ConvertedCounter), "0");
-  EXPECT_EQ(Bar(form.ProgressBar), "0/0-0");
+  // A run over it says so too, before any work: the converted counter and the bar stay.
+  {
+    ReportCatcher catcher(form.Handle());
+    SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+    ASSERT_EQ(catcher.reports.size(), 1u);
+    EXPECT_EQ(catcher.reports.front().text, no_histories);
+  }
+  EXPECT_EQ(Utf8(form.FoundCounter), "0");
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
+  EXPECT_EQ(Bar(form.ProgressBar), "3/0-3");
 }
 
 // Folders and names in any script, whatever the ANSI code page: listed readably in NTFS's
@@ -331,13 +345,17 @@ TEST(Win32FormTest, ListsAndConvertsNamesOfAnyScript) {
 }
 
 // The design's Cyrillic folders are written back whole when the list button normalises them,
-// on a system whose code page has no Cyrillic too.
+// and named whole in the report that the source folder is missing, on a system whose code page
+// has no Cyrillic too.
 TEST(Win32FormTest, TheDefaultFoldersSurviveAListing) {
   RecordingForm form;
   {
     ReportCatcher catcher(form.Handle());
     SendMessageW(form.ListButton, BM_CLICK, 0, 0);
-    EXPECT_TRUE(catcher.reports.empty());  // a missing folder lists nothing, and is no failure
+    ASSERT_EQ(catcher.reports.size(), 1u);
+    EXPECT_EQ(catcher.reports.front().text,
+              Wide("Откуда: нет такой папки.\n" +
+                   std::string(DesignOf(Control::kSourceField).caption) + "\\"));
   }
   for (Control field : {Control::kSourceField, Control::kDestinationField}) {
     EXPECT_EQ(Text(form.HandleOf(field)), Wide(std::string(DesignOf(field).caption) + "\\"));
@@ -345,10 +363,11 @@ TEST(Win32FormTest, TheDefaultFoldersSurviveAListing) {
   EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
 }
 
+// A failure at the last file ends the run with the failure report.
 TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
   TempDir source;
   TempDir destination;
-  AddHistories(source, {"a.txt", "b.txt", "d.txt"});
+  AddHistories(source, {"a.txt", "b.txt"});
   test::MakeFolder(source / "D[i]Chat_hist_c.txt");
   RecordingForm form;
   ShowActive(form);
@@ -367,17 +386,18 @@ TEST(Win32FormTest, AFailedRunIsReportedAndLeavesItsState) {
     EXPECT_TRUE(report.icon);
     EXPECT_TRUE(report.owner_disabled);
   }
-  EXPECT_EQ(Utf8(form.FoundCounter), "4");
+  EXPECT_EQ(Utf8(form.FoundCounter), "3");
   EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
-  EXPECT_EQ(Bar(form.ProgressBar), "2/0-4");
+  EXPECT_EQ(Bar(form.ProgressBar), "2/0-3");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
-  EXPECT_EQ(StatusText(form.StatusBar), "Остановлено на файле 3 из 4; готово 2");
+  EXPECT_EQ(StatusText(form.StatusBar), "Остановлено на файле 3 из 3; готово 2");
   EXPECT_TRUE(IsWindowEnabled(form.Handle()));
   EXPECT_TRUE(PumpUntil(form, [&] { return GetFocus() == form.ConvertButton; }));
   EXPECT_FALSE(form.CommandRunning());
 
   // The window is usable again: a listing runs as usual.
   test::Remove(source / "D[i]Chat_hist_c.txt");
+  AddHistories(source, {"d.txt"});
   SendMessageW(form.ListButton, BM_CLICK, 0, 0);
   EXPECT_EQ(Utf8(form.FoundCounter), "3");
 }
@@ -418,8 +438,16 @@ TEST(Win32FormTest, ACloseDuringARunLetsItFinishThenQuits) {
   RecordingForm form;
   ShowActive(form);
   SetFolders(form, source.Path(), destination.Path());
+  std::string status_after_close;  // where the run next takes input
+  form.between_files = [&] {
+    if (form.CloseRequested() && status_after_close.empty()) {
+      status_after_close = StatusText(form.StatusBar);
+    }
+  };
   PostMessageW(form.Handle(), WM_CLOSE, 0, 0);  // handled after the first file
   SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  form.between_files = nullptr;
+  EXPECT_EQ(status_after_close, kClosingAfterRun);
   EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
   EXPECT_EQ(NamesIn(destination.Path()).size(), 3u);
   EXPECT_TRUE(IsWindowVisible(form.Handle()));
@@ -627,6 +655,169 @@ TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
   SendMessageW(form.Handle(), WM_VSCROLL, SB_TOP, 0);
   SendMessageW(form.Handle(), WM_HSCROLL, SB_TOP, 0);
   EXPECT_EQ(Misplaced(form), "");
+}
+
+// A file that fails before the last (a folder named like a history cannot be read) is shown in
+// a task dialog that offers to go on with the next history or to stop; stopping is the default,
+// and shows no failure report after it.
+TEST(Win32FormTest, EachAnswerToAFailureBeforeTheLast) {
+  struct Case {
+    std::wstring answer;
+    bool go_on;
+  };
+  const Case cases[] = {{L"Продолжить", true},
+                        {L"Остановить", false},
+                        {L"Enter", false},
+                        {L"Escape", false},
+                        {L"close", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Wtf8Text(c.answer));
+    TempDir source;
+    TempDir destination;
+    AddHistories(source, {"a.txt", "c.txt"});
+    test::MakeFolder(source / "D[i]Chat_hist_b.txt");
+    RecordingForm form;
+    ShowActive(form);
+    SetFolders(form, source.Path(), destination.Path());
+    SetFocus(form.ConvertButton);
+    std::vector<ShownQuestion> questions;
+    std::vector<ShownReport> reports;
+    {
+      QuestionAnswerer answerer(form.Handle(), c.answer);
+      ReportCatcher catcher(form.Handle());
+      Key(form, VK_SPACE);
+      questions = answerer.questions;
+      reports = catcher.reports;
+    }
+    ASSERT_EQ(questions.size(), 1u);
+    const ShownQuestion& question = questions.front();
+    EXPECT_EQ(question.caption, L"Ravelin");
+    EXPECT_EQ(question.text, Wide(GoOnQuestion("File access denied.\n" + source.Path() +
+                                               "\\D[i]Chat_hist_b.txt")));
+    EXPECT_EQ(question.buttons, (std::vector<std::pair<int, std::wstring>>{
+                                    {1001, L"Продолжить"}, {IDCANCEL, L"Остановить"}}));
+    EXPECT_EQ(question.focused, L"Остановить");
+    EXPECT_TRUE(question.owner_disabled);
+    EXPECT_TRUE(reports.empty());
+
+    EXPECT_EQ(Utf8(form.FoundCounter), "3");
+    if (c.go_on) {
+      EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "c.txt"}));
+      EXPECT_EQ(ReadBytes(destination / "c.txt"), test::Converted("c.txt"));
+      EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
+      EXPECT_EQ(Bar(form.ProgressBar), "3/0-3");
+      EXPECT_EQ(StatusText(form.StatusBar), "Готово: 2 из 3, ошибок: 1; новых 2");
+    } else {
+      EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt"}));
+      EXPECT_EQ(Utf8(form.ConvertedCounter), "1");
+      EXPECT_EQ(Bar(form.ProgressBar), "1/0-3");
+      EXPECT_EQ(StatusText(form.StatusBar), "Остановлено на файле 2 из 3; готово 1");
+    }
+    EXPECT_FALSE(form.CommandRunning());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    for (HWND field : {form.SourceField, form.DestinationField}) {
+      EXPECT_EQ(GetWindowLongW(field, GWL_STYLE) & ES_READONLY, 0);
+    }
+  }
+}
+
+// A wrong folder is told in the failure report, naming it on the next line, before any work:
+// nothing is written.
+TEST(Win32FormTest, WrongFoldersAreReported) {
+  // Folders by name in a folder of the test: "histories" holds one, "empty" none, "file" is a
+  // file and "missing" is not there. The report names the folder given as the source, or as
+  // the destination when it says "Куда".
+  struct Case {
+    bool convert;  // the convert button, or else the list button
+    std::string source;
+    std::string destination;
+    std::string message;
+  };
+  const std::string none = "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).";
+  const Case cases[] = {
+      {false, "missing", "out", "Откуда: нет такой папки."},
+      {false, "file", "out", "Откуда: это файл, а не папка."},
+      {false, "empty", "out", none},
+      {true, "missing", "out", "Откуда: нет такой папки."},
+      {true, "empty", "out", none},
+      {true, "histories", "missing", "Куда: нет такой папки."},
+      {true, "histories", "file", "Куда: это файл, а не папка."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.convert ? "convert " : "list ") + c.source + " " + c.destination);
+    TempDir base;
+    const std::string folder = base.Path() + "\\";
+    test::MakeFolder(folder + "histories");
+    WriteBytes(folder + "histories\\D[i]Chat_hist_a.txt", test::History("a.txt"));
+    test::MakeFolder(folder + "empty");
+    test::MakeFolder(folder + "out");
+    WriteBytes(folder + "file", "not a folder");
+    RecordingForm form;
+    SetFolders(form, folder + c.source, folder + c.destination);
+    std::vector<ShownReport> reports;
+    {
+      ReportCatcher catcher(form.Handle());
+      SendMessageW(c.convert ? form.ConvertButton : form.ListButton, BM_CLICK, 0, 0);
+      reports = catcher.reports;
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& named = c.message.rfind("Куда", 0) == 0 ? c.destination : c.source;
+    EXPECT_EQ(reports.front().text, Wide(c.message + "\n" + folder + named + "\\"));
+    EXPECT_TRUE(reports.front().icon);
+    EXPECT_EQ(SendMessageW(form.FileList, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(Utf8(form.ConvertedCounter), "0");
+    EXPECT_TRUE(form.seen.empty());  // no run began
+    EXPECT_EQ(NamesIn(folder + "out"), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(folder + "empty"), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(base.Path()),
+              (std::vector<std::string>{"empty", "file", "histories", "out"}));
+    EXPECT_EQ(ReadBytes(folder + "file"), "not a folder");
+  }
+}
+
+// While a run goes on the folder fields take no typing, and the run writes where the fields
+// pointed when it began, whatever they show meanwhile; afterwards they take typing again. A
+// folder pasted with the quotes Explorer's Copy as path puts around it, and spaces, is the
+// folder.
+TEST(Win32FormTest, FoldersAreReadOnlyDuringARun) {
+  TempDir source;
+  TempDir destination;
+  TempDir elsewhere;
+  AddHistories(source, {"a.txt", "b.txt"});
+  RecordingForm form;
+  SetFolders(form, "  \"" + source.Path() + "\" ", "\"" + destination.Path() + "\"");
+  const std::wstring source_shown = Wide(source.Path() + "\\");
+  const std::wstring destination_shown = Wide(destination.Path() + "\\");
+  bool looked = false;
+  form.between_files = [&] {
+    if (looked) {
+      return;
+    }
+    looked = true;
+    for (HWND field : {form.SourceField, form.DestinationField}) {
+      EXPECT_NE(GetWindowLongW(field, GWL_STYLE) & ES_READONLY, 0);
+      SendMessageW(field, WM_CHAR, L'x', 1);
+      SendMessageW(field, WM_PASTE, 0, 0);
+    }
+    EXPECT_EQ(Text(form.SourceField), source_shown);
+    EXPECT_EQ(Text(form.DestinationField), destination_shown);
+    // Set by a program, the field changes; the run does not follow it.
+    Type(form.DestinationField, elsewhere.Path());
+  };
+  SendMessageW(form.ConvertButton, BM_CLICK, 0, 0);
+  form.between_files = nullptr;
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(NamesIn(elsewhere.Path()), std::vector<std::string>{});
+  EXPECT_EQ(Utf8(form.ConvertedCounter), "2");
+
+  for (HWND field : {form.SourceField, form.DestinationField}) {
+    EXPECT_EQ(GetWindowLongW(field, GWL_STYLE) & ES_READONLY, 0);
+    const int length = GetWindowTextLengthW(field);
+    SendMessageW(field, EM_SETSEL, length, length);
+    SendMessageW(field, WM_CHAR, L'x', 1);
+    EXPECT_EQ(Text(field).back(), L'x');
+  }
 }
 
 // The resources of both programs, read from the files themselves.

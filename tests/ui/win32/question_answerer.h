@@ -1,5 +1,5 @@
-// Answers the question a run asks before it loses messages, in a test of the Win32 window,
-// keeping what the question showed.
+// Answers the questions a run asks (before it loses messages, after a failed file that is not
+// the last), in a test of the Win32 window, keeping what each question showed.
 #pragma once
 
 #include <windows.h>
@@ -21,9 +21,10 @@ struct ShownQuestion {
   bool owner_disabled = false;
 };
 
-// While it lives, every dialog of this thread is read and answered as a user would: a click on
-// the button captioned `answer`, or L"Enter", L"Escape" pressed where the focus is, or
-// L"close" from its title bar.
+// While it lives, every question of this thread (a dialog that is no failure report: those
+// are left to ReportCatcher) is read and answered as a user would: a click on the button
+// captioned `answer`, or L"Enter", L"Escape" pressed where the focus is, or L"close" from its
+// title bar.
 class QuestionAnswerer {
  public:
   QuestionAnswerer(HWND owner, std::wstring answer) {
@@ -50,7 +51,7 @@ class QuestionAnswerer {
     wchar_t name[64] = {};
     GetClassNameW(dialog, name, 64);
     if (questions_ == nullptr || !IsWindowVisible(dialog) || lstrcmpW(name, L"#32770") != 0 ||
-        answered_ == dialog) {
+        answered_ == dialog || IsReport(dialog)) {
       return TRUE;
     }
     answered_ = dialog;  // its answer may take a moment to close it

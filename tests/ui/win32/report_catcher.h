@@ -20,7 +20,8 @@ struct ShownReport {
   bool owner_disabled = false;
 };
 
-// While it lives, every message box of this thread is read and closed with its OK button.
+// While it lives, every message box of this thread that reports a failure is read and closed
+// with its OK button. The window's questions are left to be answered (QuestionAnswerer).
 class ReportCatcher {
  public:
   explicit ReportCatcher(HWND owner) {
@@ -41,7 +42,8 @@ class ReportCatcher {
   static BOOL CALLBACK Read(HWND window, LPARAM) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    if (reports_ == nullptr || !IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0) {
+    if (reports_ == nullptr || !IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0 ||
+        !IsReport(window)) {
       return TRUE;
     }
     ShownReport report;

@@ -27,6 +27,13 @@ inline std::string Utf8(HWND window) {
   return platform::Wtf8Text(Text(window));
 }
 
+// Whether a dialog is a message box that reports (it has an OK button), not one of the window's
+// questions, whose task dialogs have buttons of their own.
+inline bool IsReport(HWND dialog) {
+  const HWND ok = GetDlgItem(dialog, IDOK);
+  return ok != nullptr && IsWindowVisible(ok);
+}
+
 // A control's place relative to its parent's client area.
 inline RECT PlaceOf(HWND control) {
   RECT rect = {};
