@@ -307,11 +307,14 @@ void MainFormTest::listingAndRunFollowTheFolders() {
   QCOMPARE(form.ProgressBar->Maximum(), 3);
   QCOMPARE(form.ProgressBar->Position(), 3);
   // Events are handled after the first file and the last, and in between at the screen's
-  // refresh rate: what was seen follows the files in order.
+  // refresh rate (also while the outputs are looked at, the counter at 0): what was seen
+  // follows the files in order once the first is converted.
   QVERIFY(seen.contains(QStringLiteral("1/1/3")));
-  QStringList in_order = seen;
+  QStringList in_order = seen.mid(seen.indexOf(QStringLiteral("1/1/3")));
   std::sort(in_order.begin(), in_order.end());
-  QCOMPARE(seen, in_order);
+  QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("1/1/3"))), in_order);
+  QVERIFY(std::is_sorted(seen.begin(), seen.end(),
+                         [](const QString& a, const QString& b) { return a[0] < b[0]; }));
   QCOMPARE(seen.last(), QStringLiteral("3/3/3"));
   QCOMPARE(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   QCOMPARE(ReadBytes(destination / "b.txt"), Converted("b.txt"));

@@ -115,6 +115,7 @@ class RecordingForm : public TForm1 {
  public:
   RecordingForm() : TForm1(GetModuleHandleW(nullptr)) {}
   void ProcessPendingEvents() override {
+    ShowProgress();  // what the window shows when it takes input
     seen.push_back(Utf8(ConvertedCounter) + " " + Bar(ProgressBar));
     if (between_files) {
       between_files();
@@ -274,10 +275,17 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
   EXPECT_EQ(Utf8(form.ConvertedCounter), "3");
   EXPECT_EQ(Bar(form.ProgressBar), "3/0-3");
   // Input is taken after the first file and the last, and in between at the screen's refresh
-  // rate: what was seen follows the files in order.
+  // rate (also while the outputs are looked at, the counter at 0): the counter follows the
+  // files in order.
   ASSERT_GE(form.seen.size(), 3u);
-  EXPECT_EQ(form.seen.front(), "1 1/0-3");
-  EXPECT_TRUE(std::is_sorted(form.seen.begin(), form.seen.end()));
+  const auto first_file = std::find_if(form.seen.begin(), form.seen.end(),
+                                       [](const std::string& s) { return s[0] != '0'; });
+  ASSERT_NE(first_file, form.seen.end());
+  EXPECT_EQ(*first_file, "1 1/0-3");
+  EXPECT_TRUE(std::is_sorted(first_file, form.seen.end()));
+  EXPECT_TRUE(
+      std::is_sorted(form.seen.begin(), form.seen.end(),
+                     [](const std::string& a, const std::string& b) { return a[0] < b[0]; }));
   EXPECT_EQ(form.seen.back(), "3 3/0-3");
   EXPECT_EQ(NamesIn(destination.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Converted("b.txt"));
