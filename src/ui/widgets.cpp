@@ -67,10 +67,15 @@ QString DroppedFolder(const QMimeData* data) {
     return {};
   }
   const QUrl& url = data->urls().front();
-  if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isDir()) {
+  if (!url.isLocalFile()) {
     return {};
   }
-  return url.toLocalFile();
+  // A file stands for its folder: a history dragged from a folder names where histories are.
+  const QFileInfo dropped(url.toLocalFile());
+  if (dropped.isDir()) {
+    return url.toLocalFile();
+  }
+  return dropped.exists() ? dropped.absolutePath() : QString();
 }
 
 void TEdit::dragEnterEvent(QDragEnterEvent* event) {

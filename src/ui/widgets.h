@@ -41,8 +41,8 @@ class TLabel : public QWidget {
   int right_;  // one past the last column
 };
 
-// A folder field: a folder dropped from a file manager puts its local path here, unless the
-// field is read-only.
+// A folder field: a folder dropped from a file manager puts its local path here, a file its
+// folder's; not while the field is read-only.
 class TEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -71,7 +71,8 @@ class TProgressBar : public QProgressBar {
   int position_ = 0;
 };
 
-// The local folder that a drop carries, or an empty text when it carries none.
+// The local folder that a drop carries (a file's own folder for a file), or an empty text when
+// it carries none.
 QString DroppedFolder(const QMimeData* data);
 
 }  // namespace ravelin::ui
