@@ -67,7 +67,7 @@ done
 only_system_dlls() {
   local dlls
   dlls=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
-  ! grep -qvxE 'KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|MSVCRT.DLL|ADVAPI32.DLL' <<<"$dlls"
+  ! grep -qvxE 'KERNEL32.DLL|USER32.DLL|GDI32.DLL|COMCTL32.DLL|MSVCRT.DLL|ADVAPI32.DLL|OLE32.DLL|SHELL32.DLL' <<<"$dlls"
 }
 gui_subsystem() {
   local headers

@@ -1,6 +1,7 @@
-// ravelin: the window program. Reads no environment or settings of its own, and of the command
-// line only --help and --version.
+// ravelin: the window program. Reads of the command line only --help and --version, and of its
+// settings only the folders last used (ui/folder_memory.h).
 #include <QSocketNotifier>
+#include <memory>
 
 #include "app/application.h"
 #include "app/command_line.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     return ravelin::app::Answer(request);
   }
   ravelin::app::TApplication application(argc, argv);
-  ravelin::ui::TForm1 form1;
+  const std::unique_ptr<ravelin::ui::FolderMemory> folders = ravelin::ui::SystemFolderMemory();
+  ravelin::ui::TForm1 form1(nullptr, folders.get());
 
   // Asked to stop from outside (a session logging out, Ctrl-C in the terminal that started
   // it): the program ends at once. A run stops between two blocks and drops only the file it

@@ -18,12 +18,15 @@ std::vector<const ControlDesign*> TabOrder() {
 }
 
 std::string_view StartText(const ControlDesign& design) {
-#ifndef _WIN32
   if (design.kind == ControlKind::kEdit) {
     return {};
   }
-#endif
   return design.caption;
+}
+
+std::string_view PickerTitle(Control picker) {
+  return FieldOfPicker(picker) == Control::kDestinationField ? "Куда: папка для историй QIP"
+                                                             : "Откуда: папка с историями DiChat";
 }
 
 }  // namespace ravelin::ui

@@ -26,6 +26,10 @@ enum class Control {
   kDestinationField,  // the folder the converted files go to
   kListButton,        // lists without converting
   kProgressBar,       // the run's progress, a step for each file
+  // Added to the original: the buttons that choose the source folder and the destination folder
+  // in the system's folder dialog.
+  kSourcePicker,
+  kDestinationPicker,
 };
 
 enum class ControlKind { kLabel, kEdit, kListBox, kButton, kProgressBar };
@@ -44,7 +48,8 @@ struct ControlDesign {
   int top;
   int width;
   int height;
-  // A label's or button's caption; a folder field's default text.
+  // A label's or button's caption; for a folder field, the original's default text (kept for
+  // tracing: the fields start with the folders last used, StartText).
   std::string_view caption;
   // 1 for the control Tab reaches first from the window's start, 0 for one Tab never reaches.
   int tab_order;
@@ -115,17 +120,23 @@ inline constexpr ControlDesign kControls[] = {
      TextAlignment::kLeft},
     {Control::kConvertButton, ControlKind::kButton, "Button1", "Button1Click", 472, 224, 129, 25,
      "Преобразовать логи", 2, TextAlignment::kLeft},
-    {Control::kSourceField, ControlKind::kEdit, "Edit1", "", 48, 8, 553, 21,
+    {Control::kSourceField, ControlKind::kEdit, "Edit1", "", 48, 8, 530, 21,
      "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
      "папка (2)",
      3, TextAlignment::kLeft},
-    {Control::kDestinationField, ControlKind::kEdit, "Edit2", "", 48, 32, 553, 21,
+    {Control::kDestinationField, ControlKind::kEdit, "Edit2", "", 48, 32, 530, 21,
      "C:\\Documents and Settings\\Администратор\\Рабочий стол\\Тарвик\\Новая папка (9)\\Новая "
      "папка (3)",
      4, TextAlignment::kLeft},
     {Control::kListButton, ControlKind::kButton, "Button2", "Button2Click", 336, 224, 129, 25,
      "Просмотртеть список", 5, TextAlignment::kLeft},
     {Control::kProgressBar, ControlKind::kProgressBar, "ProgressBar1", "", 192, 256, 409, 15, "", 0,
+     TextAlignment::kLeft},
+    // Added to the original: each folder field gives up its right end to a button that opens
+    // the system's folder dialog. Tab reaches them after the original's controls.
+    {Control::kSourcePicker, ControlKind::kButton, "", "", 578, 8, 23, 21, "…", 6,
+     TextAlignment::kLeft},
+    {Control::kDestinationPicker, ControlKind::kButton, "", "", 578, 32, 23, 21, "…", 7,
      TextAlignment::kLeft},
 };
 
@@ -137,7 +148,7 @@ constexpr bool TableFollowsControlOrder() {
       return false;
     }
   }
-  return index == static_cast<int>(Control::kProgressBar) + 1;
+  return index == static_cast<int>(Control::kDestinationPicker) + 1;
 }
 static_assert(TableFollowsControlOrder(), "kControls lists every Control once, in order");
 
@@ -149,8 +160,34 @@ constexpr const ControlDesign& DesignOf(Control control) {
 // The controls that take the focus from the keyboard, in the order Tab visits them.
 std::vector<const ControlDesign*> TabOrder();
 
-// What a control shows when the window opens: its caption. The folder fields start with the
-// original's Windows folders on Windows, and empty elsewhere, where those cannot exist.
+// What a control shows when the window opens: its caption; nothing for a folder field, which
+// the window fills with the folders last used (folder_memory.h), if any.
 std::string_view StartText(const ControlDesign& design);
+
+// The folder field a picker button fills, and the picker button of a folder field; a control
+// that is neither gives itself.
+constexpr Control FieldOfPicker(Control picker) {
+  switch (picker) {
+    case Control::kSourcePicker:
+      return Control::kSourceField;
+    case Control::kDestinationPicker:
+      return Control::kDestinationField;
+    default:
+      return picker;
+  }
+}
+constexpr Control PickerOfField(Control field) {
+  switch (field) {
+    case Control::kSourceField:
+      return Control::kSourcePicker;
+    case Control::kDestinationField:
+      return Control::kDestinationPicker;
+    default:
+      return field;
+  }
+}
+
+// The title of the folder dialog a picker opens (UTF-8).
+std::string_view PickerTitle(Control picker);
 
 }  // namespace ravelin::ui

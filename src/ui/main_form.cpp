@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,14 +72,15 @@ QFont DesignFont() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, FolderMemory* memory)
     : QMainWindow(parent),
       guard_(
           [this](const std::string& text) {
             ShowProgress();  // the state the run reached shows behind the report
             ShowFailureReport(text);
           },
-          [] { QCoreApplication::quit(); }) {
+          [] { QCoreApplication::quit(); }),
+      memory_(memory) {
   setWindowTitle(FromUtf8(kMainWindow.caption));
   setWindowIcon(ApplicationIcon());
   setFont(DesignFont());
@@ -103,6 +107,16 @@ TForm1::TForm1(QWidget* parent)
           [this] { RunCommand(&TForm1::ConvertClick, ConvertButton); });
   connect(ListButton, &QPushButton::clicked, this,
           [this] { RunCommand(&TForm1::ListClick, ListButton); });
+  for (Control picker : {Control::kSourcePicker, Control::kDestinationPicker}) {
+    connect(static_cast<TButton*>(WidgetOf(picker)), &QPushButton::clicked, this,
+            [this, picker] { PickFolder(picker); });
+  }
+  ChooseFolder = [this](const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(this, title, start);
+  };
+  if (memory_ != nullptr) {
+    RecallFolders(*this, *memory_);
+  }
 
   resize(kMainWindow.client_width, kMainWindow.client_height);
   move(kMainWindow.left, kMainWindow.top);
@@ -133,6 +147,8 @@ void TForm1::BuildControls(QWidget* page) {
   ConvertedCounter = MakeLabel(Control::kConvertedCounter, page);
   ProgressBar = Placed(new TProgressBar(page), Control::kProgressBar);
   ProgressBar->SetMaximum(kMainWindow.progress_maximum);
+  SourcePicker = MakeCaptioned<TButton>(Control::kSourcePicker, page);
+  DestinationPicker = MakeCaptioned<TButton>(Control::kDestinationPicker, page);
 }
 
 void TForm1::PutInTabOrder() {
@@ -173,6 +189,10 @@ QWidget* TForm1::WidgetOf(Control control) const {
       return ListButton;
     case Control::kProgressBar:
       return ProgressBar;
+    case Control::kSourcePicker:
+      return SourcePicker;
+    case Control::kDestinationPicker:
+      return DestinationPicker;
   }
   return nullptr;
 }
@@ -199,6 +219,22 @@ void TForm1::ListClick(QObject* /*sender*/) {
 
 void TForm1::ConvertClick(QObject* /*sender*/) {
   ConversionRun(*this);
+}
+
+void TForm1::PickFolder(Control picker) {
+  auto* field = static_cast<TEdit*>(WidgetOf(FieldOfPicker(picker)));
+  if (CommandRunning() || field->isReadOnly()) {
+    return;
+  }
+  QString start = FromBytes(TrimFolderText(ToBytes(field->text())));
+  if (start.isEmpty() || !QFileInfo(start).isDir()) {
+    start.clear();
+  }
+  const QString chosen = ChooseFolder(FromUtf8(PickerTitle(picker)), start);
+  if (!chosen.isEmpty() && !CommandRunning() && !field->isReadOnly()) {
+    field->setText(QDir::toNativeSeparators(chosen));
+    field->setCursorPosition(0);
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -293,7 +329,12 @@ void TForm1::ShowProgress() {
 }
 
 void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
-  guard_.Run([this, handler, sender] { (this->*handler)(sender); });
+  guard_.Run([this, handler, sender] {
+    if (memory_ != nullptr) {
+      RememberFolders(*this, *memory_);
+    }
+    (this->*handler)(sender);
+  });
   ShowProgress();
 }
 
@@ -337,8 +378,11 @@ void TForm1::SetStatusText(const std::string& text) {
 
 void TForm1::SetFoldersEditable(bool editable) {
   // Read-only fields take no typing, pasting or dropping, and still let their text be copied.
+  // Their picker buttons are off meanwhile.
   SourceField->setReadOnly(!editable);
   DestinationField->setReadOnly(!editable);
+  SourcePicker->setEnabled(editable);
+  DestinationPicker->setEnabled(editable);
 }
 
 bool TForm1::AskToGoOn(const std::string& report) {

@@ -5,10 +5,12 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <functional>
 #include <string>
 
 #include "ui/command_guard.h"
 #include "ui/design.h"
+#include "ui/folder_memory.h"
 #include "ui/form_commands.h"
 #include "ui/widgets.h"
 
@@ -19,7 +21,9 @@ namespace ravelin::ui {
 class TForm1 : public QMainWindow, public FormControls {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // `memory`, when given, fills the folder fields at start and keeps them whenever a command
+  // starts; it must outlive the window.
+  explicit TForm1(QWidget* parent = nullptr, FolderMemory* memory = nullptr);
 
   // The controls of the design (design.h), and the status bar below them.
   TLabel* SourceLabel;
@@ -34,6 +38,8 @@ class TForm1 : public QMainWindow, public FormControls {
   TEdit* DestinationField;
   TButton* ListButton;
   TProgressBar* ProgressBar;
+  TButton* SourcePicker;
+  TButton* DestinationPicker;
   QStatusBar* StatusBar;
   QLabel* StatusPanel;  // the status bar's one panel: the design's text, then how a run ended
 
@@ -46,6 +52,13 @@ class TForm1 : public QMainWindow, public FormControls {
   void ListClick(QObject* sender);
 
   bool CommandRunning() const { return guard_.Running(); }
+
+  // A picker button's handler: the folder dialog, starting in the field's folder when it
+  // exists; the folder chosen fills the field. Nothing while a command runs.
+  void PickFolder(Control picker);
+  // The folder dialog: `title`, the folder to start in ("" for the dialog's own choice); the
+  // folder chosen, "" when the dialog was cancelled. The system's dialog unless replaced.
+  std::function<QString(const QString& title, const QString& start)> ChooseFolder;
 
   // FormControls: folder texts and names as bytes in the locale's file-name encoding.
   std::string SourceFolder() const override;
@@ -82,6 +95,7 @@ class TForm1 : public QMainWindow, public FormControls {
   void ShowProgress();
 
   CommandGuard guard_;
+  FolderMemory* memory_;
   // During a command the converted counter and the bar change after every file, many times
   // between two moments the window is painted: they are given their newest values only then.
   // (A progress bar repaints itself at once when its value moves a pixel, and a label measures

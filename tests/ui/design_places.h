@@ -32,14 +32,21 @@ inline bool PlacedAsDesigned(const ui::ControlDesign& design, const ShownControl
          shown.width == shown.text_width;
 }
 
-// The original names of the controls that are not where the design puts them, "" when all
-// are; `show(design)` tells how the window shows a control.
+// The original names of the controls that are not where the design puts them ("#" and its
+// place in the table for a control the original lacked), "" when all are; `show(design)` tells
+// how the window shows a control.
 template <typename Show>
 std::string Misplaced(const Show& show) {
   std::string misplaced;
   for (const ui::ControlDesign& design : ui::kControls) {
     if (!PlacedAsDesigned(design, show(design))) {
-      misplaced += (misplaced.empty() ? "" : ", ") + std::string(design.original_name);
+      misplaced += misplaced.empty() ? "" : ", ";
+      if (design.original_name.empty()) {
+        misplaced += '#';
+        misplaced += std::to_string(static_cast<int>(design.control));
+      } else {
+        misplaced += design.original_name;
+      }
     }
   }
   return misplaced;

@@ -10,14 +10,36 @@
 namespace ravelin::ui {
 namespace {
 
-TEST(DesignTest, TabVisitsTheFiveControlsInOrder) {
+TEST(DesignTest, TabVisitsTheOriginalsControlsInOrderThenThePickers) {
   std::vector<Control> order;
   for (const ControlDesign* design : TabOrder()) {
     order.push_back(design->control);
   }
   EXPECT_EQ(order, (std::vector<Control>{Control::kFileList, Control::kConvertButton,
                                          Control::kSourceField, Control::kDestinationField,
-                                         Control::kListButton}));
+                                         Control::kListButton, Control::kSourcePicker,
+                                         Control::kDestinationPicker}));
+}
+
+// Each folder field gave up its right end to its picker, a button that has no original name.
+TEST(DesignTest, EachPickerEndsItsField) {
+  for (Control picker : {Control::kSourcePicker, Control::kDestinationPicker}) {
+    const ControlDesign& button = DesignOf(picker);
+    const ControlDesign& field = DesignOf(FieldOfPicker(picker));
+    EXPECT_EQ(PickerOfField(field.control), picker);
+    EXPECT_EQ(button.kind, ControlKind::kButton);
+    EXPECT_EQ(button.caption, "…");
+    EXPECT_EQ(button.original_name, "");
+    EXPECT_EQ(button.original_handler, "");
+    EXPECT_EQ(button.left, field.Right());
+    EXPECT_EQ(button.top, field.top);
+    EXPECT_EQ(button.height, field.height);
+    EXPECT_EQ(button.Right(), kMainWindow.extent_width);  // where the field ended before
+    EXPECT_EQ(field.left, 48);
+    EXPECT_FALSE(PickerTitle(picker).empty());
+  }
+  EXPECT_NE(PickerTitle(Control::kSourcePicker), PickerTitle(Control::kDestinationPicker));
+  EXPECT_EQ(FieldOfPicker(Control::kListButton), Control::kListButton);
 }
 
 TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
@@ -28,7 +50,9 @@ TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
   for (const ControlDesign& design : kControls) {
     right = std::max(right, design.Right());
     bottom = std::max(bottom, design.Bottom());
-    EXPECT_TRUE(names.insert(design.original_name).second) << design.original_name;
+    if (!design.original_name.empty()) {
+      EXPECT_TRUE(names.insert(design.original_name).second) << design.original_name;
+    }
   }
   EXPECT_EQ(right, kMainWindow.extent_width);
   EXPECT_EQ(bottom + kMainWindow.status_bar_height, kMainWindow.extent_height);
@@ -59,14 +83,13 @@ TEST(DesignTest, ControlsKeepTheOriginalNames) {
   EXPECT_EQ(DesignOf(Control::kDestinationField).caption.substr(0, 3), "C:\\");
 }
 
-TEST(DesignTest, FoldersStartWithTheOriginalsOnlyOnWindows) {
+// The original's folders are its author's: the fields start empty, for the window to fill with
+// the folders last used.
+TEST(DesignTest, FoldersStartEmpty) {
   for (Control field : {Control::kSourceField, Control::kDestinationField}) {
-#ifdef _WIN32
-    EXPECT_EQ(StartText(DesignOf(field)).substr(0, 3), "C:\\");
-#else
     EXPECT_EQ(StartText(DesignOf(field)), "");
-#endif
   }
+  EXPECT_EQ(StartText(DesignOf(Control::kSourcePicker)), "…");
   EXPECT_EQ(StartText(DesignOf(Control::kConvertButton)), "Преобразовать логи");
 }
 

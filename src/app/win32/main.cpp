@@ -1,6 +1,9 @@
-// ravelin.exe: the window program on Windows. Reads no command line, environment or settings
-// of its own; ends with 0 once its window has been closed.
+// ravelin.exe: the window program on Windows. Reads no command line or environment, and of its
+// settings only the folders last used (ui/folder_memory.h); ends with 0 once its window has been
+// closed.
 #include <windows.h>
+
+#include <memory>
 
 #include "ui/command_guard.h"
 #include "ui/win32/main_form.h"
@@ -9,7 +12,8 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/,
                    int show_command) {
   try {
-    ravelin::ui::win32::TForm1 form1(instance);
+    const std::unique_ptr<ravelin::ui::FolderMemory> folders = ravelin::ui::SystemFolderMemory();
+    ravelin::ui::win32::TForm1 form1(instance, folders.get());
     ShowWindow(form1.Handle(), show_command);  // as the program was started: normal by default
     UpdateWindow(form1.Handle());
     ravelin::ui::win32::RunMessageLoop(form1);

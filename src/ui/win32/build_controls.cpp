@@ -43,6 +43,10 @@ HWND TForm1::*MemberFor(Control control) {
       return &TForm1::ListButton;
     case Control::kProgressBar:
       return &TForm1::ProgressBar;
+    case Control::kSourcePicker:
+      return &TForm1::SourcePicker;
+    case Control::kDestinationPicker:
+      return &TForm1::DestinationPicker;
   }
   throw std::out_of_range("not a control of the design");
 }
@@ -63,6 +67,7 @@ void TForm1::BuildControls() {
   }
   BuildStatusBar();
   PutInTabOrder();
+  AcceptFolderDrops();
 }
 
 void TForm1::CreateControl(const ControlDesign& design) {

@@ -65,6 +65,8 @@ void TForm1::PressFocusedButton() {
   HWND focus = GetFocus();
   if (focus == ConvertButton || focus == ListButton) {
     Press(focus);
+  } else if (focus == SourcePicker || focus == DestinationPicker) {
+    PickFolder(focus == SourcePicker ? Control::kSourcePicker : Control::kDestinationPicker);
   }
 }
 

@@ -119,6 +119,9 @@ void TForm1::SetFoldersEditable(bool editable) {
   // A read-only edit control takes no typing, pasting or dropping; its text can still be copied.
   SendMessageW(SourceField, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
   SendMessageW(DestinationField, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+  // Nor do their picker buttons.
+  EnableWindow(SourcePicker, editable ? TRUE : FALSE);
+  EnableWindow(DestinationPicker, editable ? TRUE : FALSE);
 }
 
 }  // namespace ravelin::ui::win32

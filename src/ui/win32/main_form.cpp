@@ -13,14 +13,15 @@
 
 namespace ravelin::ui::win32 {
 
-TForm1::TForm1(HINSTANCE instance)
+TForm1::TForm1(HINSTANCE instance, FolderMemory* memory)
     : instance_(instance),
       guard_(
           [this](const std::string& text) {
             ShowProgress();  // the state the run reached shows behind the report
             ShowFailureReport(text);
           },
-          [] { PostQuitMessage(0); }) {
+          [] { PostQuitMessage(0); }),
+      memory_(memory) {
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&classes);
   RegisterWindowClass(instance_, &TForm1::WindowProcedure);
@@ -40,6 +41,9 @@ TForm1::TForm1(HINSTANCE instance)
   }
   BuildControls();
   UpdateScrollBars();
+  if (memory_ != nullptr) {
+    RecallFolders(*this, *memory_);
+  }
 }
 
 TForm1::~TForm1() {
@@ -83,6 +87,11 @@ LRESULT TForm1::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
       if (control != nullptr && HIWORD(wparam) == BN_CLICKED &&
           (control == ConvertButton || control == ListButton)) {
         Press(control);
+        return 0;
+      }
+      if (control != nullptr && HIWORD(wparam) == BN_CLICKED &&
+          (control == SourcePicker || control == DestinationPicker)) {
+        PickFolder(control == SourcePicker ? Control::kSourcePicker : Control::kDestinationPicker);
         return 0;
       }
       // Enter gives IDOK, Escape IDCANCEL, which does nothing.
@@ -131,6 +140,9 @@ LRESULT TForm1::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void TForm1::Press(HWND button) {
   guard_.Run([this, button] {
+    if (memory_ != nullptr) {
+      RememberFolders(*this, *memory_);
+    }
     if (button == ConvertButton) {
       ConvertClick(button);
     } else {

@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/command_guard.h"
 #include "ui/design.h"
+#include "ui/folder_memory.h"
 #include "ui/form_commands.h"
 
 namespace ravelin::ui::win32 {
@@ -17,13 +20,20 @@ namespace ravelin::ui::win32 {
 // The window class, as the original's window was registered, so that tools find it by name.
 inline constexpr wchar_t kWindowClass[] = L"TForm1";
 
+// The system's folder dialog (IFileOpenDialog picking folders), COM initialised for the calling
+// thread as a single-threaded apartment while it is open (folder_picking.cpp).
+std::optional<std::string> ShowFolderDialog(HWND owner, const std::string& title,
+                                            const std::string& start);
+
 // The program's one window. Its controls hold all the state of the two commands, which reach
 // them through FormControls. Folder texts and names are carried as WTF-8 and every text is set
 // and read as wide text, so that any name, and the Cyrillic captions, read right on any system.
 class TForm1 : public FormControls {
  public:
-  // Creates the window, hidden, with every control of the design.
-  explicit TForm1(HINSTANCE instance);
+  // Creates the window, hidden, with every control of the design. `memory`, when given, fills
+  // the folder fields at start and keeps them whenever a command starts; it must outlive the
+  // window.
+  explicit TForm1(HINSTANCE instance, FolderMemory* memory = nullptr);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -43,6 +53,8 @@ class TForm1 : public FormControls {
   HWND DestinationField = nullptr;
   HWND ListButton = nullptr;
   HWND ProgressBar = nullptr;
+  HWND SourcePicker = nullptr;
+  HWND DestinationPicker = nullptr;
   HWND StatusBar = nullptr;
 
   // The window of a control of the design.
@@ -58,6 +70,19 @@ class TForm1 : public FormControls {
   void ListClick(HWND sender);
 
   bool CommandRunning() const { return guard_.Running(); }
+
+  // folder_picking.cpp. A picker button's handler: the folder dialog, starting in the field's
+  // folder when it exists; the folder chosen fills the field. Nothing while a run goes on.
+  void PickFolder(Control picker);
+  // The folder dialog, modal over `owner`: its title, the folder to start in ("" for the
+  // dialog's own choice), WTF-8; the folder chosen, nothing when cancelled. ShowFolderDialog
+  // unless replaced.
+  std::function<std::optional<std::string>(HWND owner, const std::string& title,
+                                           const std::string& start)>
+      ChooseFolder = ShowFolderDialog;
+  // A drop (WM_DROPFILES) on a folder field: one folder fills it, one file gives its folder;
+  // nothing while a run goes on. Finishes the drop.
+  void DropOnField(HWND field, HDROP drop);
 
   // Handles one message taken from the queue: keyboard navigation first, then translation and
   // dispatch to the window it is meant for (dialog_keys.cpp).
@@ -123,6 +148,7 @@ class TForm1 : public FormControls {
   void SetCaption(HWND label, const std::wstring& caption);
   void FitLabel(Placed& label);
   Placed& PlacedOf(HWND control);
+  void AcceptFolderDrops();  // folder_picking.cpp
 
   // scrolling.cpp: the window's own scroll bars over the controls' page.
   void UpdateScrollBars();
@@ -153,6 +179,7 @@ class TForm1 : public FormControls {
   int position_ = 0;
   bool progress_changed_ = false;
   CommandGuard guard_;
+  FolderMemory* memory_;
 };
 
 // Runs the message loop until the program is asked to end (form_controls.cpp).

@@ -155,11 +155,12 @@ TEST(Win32FormTest, StartsInTheDesignedState) {
   // by its identifier.
   for (const ControlDesign& design : kControls) {
     const HWND control = form.HandleOf(design.control);
-    EXPECT_EQ(Text(control), Wide(design.caption)) << design.original_name;
+    EXPECT_EQ(Text(control), Wide(StartText(design))) << design.original_name;
     EXPECT_EQ(GetDlgItem(form.Handle(), TForm1::ControlId(design.control)), control)
         << design.original_name;
   }
   EXPECT_EQ(Text(form.ConvertButton), L"Преобразовать логи");
+  EXPECT_EQ(Text(form.SourceField), L"");  // nothing kept: the very first start
   EXPECT_EQ(Misplaced(form), "");
 
   // 8 points at 96 dpi; "MS Sans Serif" or, where it has no Cyrillic, a sans serif stand-in.
@@ -352,11 +353,13 @@ TEST(Win32FormTest, ListsAndConvertsNamesOfAnyScript) {
   EXPECT_EQ(NamesIn(destination).size(), names.size());
 }
 
-// The design's Cyrillic folders are written back whole when the list button normalises them,
+// The original's Cyrillic folders are written back whole when the list button normalises them,
 // and named whole in the report that the source folder is missing, on a system whose code page
 // has no Cyrillic too.
-TEST(Win32FormTest, TheDefaultFoldersSurviveAListing) {
+TEST(Win32FormTest, TheOriginalsFoldersSurviveAListing) {
   RecordingForm form;
+  SetFolders(form, std::string(DesignOf(Control::kSourceField).caption),
+             std::string(DesignOf(Control::kDestinationField).caption));
   {
     ReportCatcher catcher(form.Handle());
     SendMessageW(form.ListButton, BM_CLICK, 0, 0);
@@ -659,7 +662,7 @@ TEST(Win32FormTest, ScrollsInsteadOfMovingControls) {
   RECT client = {};
   GetClientRect(form.Handle(), &client);
   EXPECT_EQ(PlaceOf(form.FileList).bottom, PlaceOf(form.StatusBar).top);
-  EXPECT_EQ(PlaceOf(form.SourceField).right, client.right);
+  EXPECT_EQ(PlaceOf(form.SourcePicker).right, client.right);  // at the field's right end
   SendMessageW(form.Handle(), WM_VSCROLL, SB_TOP, 0);
   SendMessageW(form.Handle(), WM_HSCROLL, SB_TOP, 0);
   EXPECT_EQ(Misplaced(form), "");
