@@ -32,6 +32,12 @@ inline bool PlacedAsDesigned(const ui::ControlDesign& design, const ShownControl
          shown.width == shown.text_width;
 }
 
+// Whether the design itself lets two controls overlap, as its label "Куда:" ends a pixel into
+// the destination field: only such two may overlap in a window.
+inline bool OverlapInDesign(const ui::ControlDesign& a, const ui::ControlDesign& b) {
+  return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+}
+
 // The original names of the controls that are not where the design puts them ("#" and its
 // place in the table for a control the original lacked), "" when all are; `show(design)` tells
 // how the window shows a control.

@@ -26,12 +26,8 @@ TForm1::TForm1(HINSTANCE instance, FolderMemory* memory)
   InitCommonControlsEx(&classes);
   RegisterWindowClass(instance_, &TForm1::WindowProcedure);
 
-  HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  font_ = CreateDesignFont(dpi_);
-
-  // Placed where the design put it, at its outer size on any screen; only its contents scale.
+  // Placed where the design put it, at the design's outer size; then its font and controls take
+  // the scale of the monitor it is on, and the window grows to hold them (screen_scale.cpp).
   CreateWindowExW(0, kWindowClass, FromUtf8(kMainWindow.caption).c_str(),
                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kMainWindow.left, kMainWindow.top,
                   kMainWindow.outer_width, kMainWindow.outer_height, nullptr, nullptr, instance_,
@@ -39,8 +35,10 @@ TForm1::TForm1(HINSTANCE instance, FolderMemory* memory)
   if (handle_ == nullptr) {
     throw std::runtime_error("cannot create the window");
   }
+  dpi_ = DpiOfWindow();
+  font_ = CreateDesignFont(dpi_);
   BuildControls();
-  UpdateScrollBars();
+  SizeToContents();
   if (memory_ != nullptr) {
     RecallFolders(*this, *memory_);
   }
@@ -51,8 +49,10 @@ TForm1::~TForm1() {
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);  // messages of the teardown are the system's
     DestroyWindow(handle_);
   }
-  if (font_ != nullptr) {
-    DeleteObject(font_);
+  for (HFONT font : {font_, status_font_}) {
+    if (font != nullptr) {
+      DeleteObject(font);
+    }
   }
 }
 
@@ -113,6 +113,12 @@ LRESULT TForm1::Receive(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       UpdateScrollBars();
       return 0;
+    case WM_DPICHANGED:
+      if (StatusBar != nullptr) {  // while the window is made, its DPI is read once it is
+        ChangeDpi(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+        return 0;
+      }
+      break;
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (lparam == 0) {  // the window's own bars, not a control's

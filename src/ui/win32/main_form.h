@@ -39,6 +39,8 @@ class TForm1 : public FormControls {
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return handle_; }
+  // The dots an inch of the monitor the window is on, which its font and controls are scaled to.
+  int Dpi() const { return dpi_; }
 
   // The controls of the design (design.h), and the status bar below them.
   HWND SourceLabel = nullptr;
@@ -156,6 +158,11 @@ class TForm1 : public FormControls {
   bool ScrollByWheel(WPARAM wparam);
   void LayOut();
 
+  // screen_scale.cpp: the font, the controls and the window at the scale of the monitor.
+  int DpiOfWindow() const;
+  void SizeToContents();
+  void ChangeDpi(int dpi, const RECT& suggested);  // on WM_DPICHANGED
+
   // dialog_keys.cpp: Tab, the arrows, Enter and Escape, and where the focus goes.
   bool MoveFocusByArrow(const MSG& message);
   void NextDialogControl(WPARAM wparam, LPARAM lparam);
@@ -167,6 +174,7 @@ class TForm1 : public FormControls {
   HINSTANCE instance_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
+  HFONT status_font_ = nullptr;  // the status bar's, once the window has moved to another DPI
   int dpi_ = 96;
   std::vector<Placed> placed_;
   std::vector<std::string> names_;  // the list's names as found, as WTF-8
