@@ -31,7 +31,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-ravelin_start_xvfb 1024x768x24
+# Large enough for the window at 192 dpi (twice its designed size) with its frame.
+ravelin_start_xvfb 1920x1080x24
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Make the prefix once, before tests start in parallel and race to make it.
 "$wine" wineboot --init >/dev/null 2>&1 || true
