@@ -145,5 +145,5 @@ cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null |
 (cd "$demo" && LANG=C.UTF-8 "$wine" "$RAVELIN_ROOT/build-win/src/ravelin.exe" \
   >"$demo/ravelin-windows.log" 2>&1) &
 pids+=($!)
-shoot "$(find_window)" "Z:$demo/DiChat" "Z:$demo/QIP/History" "$demo/QIP/History" \
+shoot "$(find_window)" "Z:${demo//\//\\}\\DiChat" "Z:${demo//\//\\}\\QIP\\History" "$demo/QIP/History" \
   "$RAVELIN_ROOT/doc/screenshot-$percent-windows.png"
