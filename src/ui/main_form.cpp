@@ -76,11 +76,15 @@ TForm1::TForm1(QWidget* parent, FolderMemory* memory)
     : QMainWindow(parent),
       guard_(
           [this](const std::string& text) {
-            ShowProgress();  // the state the run reached shows behind the report
+            progress_.Show();  // the state the run reached shows behind the report
             ShowFailureReport(text);
           },
           [] { QCoreApplication::quit(); }),
-      memory_(memory) {
+      memory_(memory),
+      progress_([this](int converted, int position) {
+        ConvertedCounter->SetCaption(QString::number(converted));
+        ProgressBar->SetPosition(position);
+      }) {
   setWindowTitle(FromUtf8(kMainWindow.caption));
   setWindowIcon(ApplicationIcon());
   setFont(DesignFont());
@@ -301,11 +305,7 @@ void TForm1::SetFoundCount(int count) {
 }
 
 void TForm1::SetConvertedCount(int count) {
-  converted_ = count;
-  progress_changed_ = true;
-  if (!CommandRunning()) {
-    ShowProgress();
-  }
+  progress_.SetConverted(count, CommandRunning());
 }
 
 void TForm1::SetProgressMaximum(int maximum) {
@@ -313,19 +313,7 @@ void TForm1::SetProgressMaximum(int maximum) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-  position_ = position;
-  progress_changed_ = true;
-  if (!CommandRunning()) {
-    ShowProgress();
-  }
-}
-
-void TForm1::ShowProgress() {
-  if (progress_changed_) {
-    progress_changed_ = false;
-    ConvertedCounter->SetCaption(QString::number(converted_));
-    ProgressBar->SetPosition(position_);
-  }
+  progress_.SetPosition(position, CommandRunning());
 }
 
 void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
@@ -335,16 +323,16 @@ void TForm1::RunCommand(void (TForm1::*handler)(QObject*), QObject* sender) {
     }
     (this->*handler)(sender);
   });
-  ShowProgress();
+  progress_.Show();
 }
 
 void TForm1::ProcessPendingEvents() {
-  ShowProgress();
+  progress_.Show();
   QCoreApplication::processEvents();
 }
 
 FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
-  ShowProgress();
+  progress_.Show();
   // Once the box is answered the window that was active is active again, focus where it was,
   // as after a failure report.
   QPointer<QWidget> active = QApplication::activeWindow();
@@ -386,7 +374,7 @@ void TForm1::SetFoldersEditable(bool editable) {
 }
 
 bool TForm1::AskToGoOn(const std::string& report) {
-  ShowProgress();
+  progress_.Show();
   // Once the box is answered the window that was active is active again, focus where it was.
   QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();

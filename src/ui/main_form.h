@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/command_guard.h"
+#include "ui/deferred_progress.h"
 #include "ui/design.h"
 #include "ui/folder_memory.h"
 #include "ui/form_commands.h"
@@ -90,19 +91,10 @@ class TForm1 : public QMainWindow, public FormControls {
   void PutInTabOrder();
   // Runs a button's command through the guard, and shows the counter and the bar it left.
   void RunCommand(void (TForm1::*handler)(QObject*), QObject* sender);
-  // Gives the converted counter and the bar the values a command set since they were last
-  // shown.
-  void ShowProgress();
 
   CommandGuard guard_;
   FolderMemory* memory_;
-  // During a command the converted counter and the bar change after every file, many times
-  // between two moments the window is painted: they are given their newest values only then.
-  // (A progress bar repaints itself at once when its value moves a pixel, and a label measures
-  // its text: after every file, that would cost a run more than its files.)
-  int converted_ = 0;
-  int position_ = 0;
-  bool progress_changed_ = false;
+  DeferredProgress progress_;
 };
 
 }  // namespace ravelin::ui

@@ -83,11 +83,7 @@ void TForm1::SetFoundCount(int count) {
 }
 
 void TForm1::SetConvertedCount(int count) {
-  converted_ = count;
-  progress_changed_ = true;
-  if (!CommandRunning()) {
-    ShowProgress();
-  }
+  progress_.SetConverted(count, CommandRunning());
 }
 
 void TForm1::SetProgressMaximum(int maximum) {
@@ -95,23 +91,11 @@ void TForm1::SetProgressMaximum(int maximum) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-  position_ = position;
-  progress_changed_ = true;
-  if (!CommandRunning()) {
-    ShowProgress();
-  }
-}
-
-void TForm1::ShowProgress() {
-  if (progress_changed_) {
-    progress_changed_ = false;
-    SetCaption(ConvertedCounter, std::to_wstring(converted_));
-    SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
-  }
+  progress_.SetPosition(position, CommandRunning());
 }
 
 void TForm1::ProcessPendingEvents() {
-  ShowProgress();
+  progress_.Show();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

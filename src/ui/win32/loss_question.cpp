@@ -92,7 +92,7 @@ int Ask(HWND owner, PCWSTR icon, const std::string& text, std::initializer_list<
 }  // namespace
 
 FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
-  ShowProgress();
+  progress_.Show();
   switch (Ask(handle_, TD_WARNING_ICON, question,
               {{kMergeChoice, IDYES}, {kReplaceChoice, IDNO}, {kCancelChoice, IDCANCEL}}, 0, 2)) {
     case 0:
@@ -105,7 +105,7 @@ FormControls::LossAnswer TForm1::AskAboutLosses(const std::string& question) {
 }
 
 bool TForm1::AskToGoOn(const std::string& report) {
-  ShowProgress();
+  progress_.Show();
   return Ask(handle_, TD_ERROR_ICON, report, {{kGoOnChoice, IDYES}, {kStopChoice, IDNO}}, 1, 1) ==
          0;
 }

@@ -17,11 +17,15 @@ TForm1::TForm1(HINSTANCE instance, FolderMemory* memory)
     : instance_(instance),
       guard_(
           [this](const std::string& text) {
-            ShowProgress();  // the state the run reached shows behind the report
+            progress_.Show();  // the state the run reached shows behind the report
             ShowFailureReport(text);
           },
           [] { PostQuitMessage(0); }),
-      memory_(memory) {
+      memory_(memory),
+      progress_([this](int converted, int position) {
+        SetCaption(ConvertedCounter, std::to_wstring(converted));
+        SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+      }) {
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&classes);
   RegisterWindowClass(instance_, &TForm1::WindowProcedure);
@@ -155,7 +159,7 @@ void TForm1::Press(HWND button) {
       ListClick(button);
     }
   });
-  ShowProgress();
+  progress_.Show();
 }
 
 void TForm1::ConvertClick(HWND /*sender*/) {

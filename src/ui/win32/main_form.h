@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/command_guard.h"
+#include "ui/deferred_progress.h"
 #include "ui/design.h"
 #include "ui/folder_memory.h"
 #include "ui/form_commands.h"
@@ -114,10 +115,8 @@ class TForm1 : public FormControls {
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;
   // Gives the converted counter and the bar the values a command set since they were last
-  // shown: during a run only when the window takes input, not after every file (a label sized
-  // to its text and a bar that repaints itself would cost a run of small files more than its
-  // files).
-  void ShowProgress();
+  // shown (deferred_progress.h).
+  void ShowProgress() { progress_.Show(); }
   // loss_question.cpp: the question before a run, and the status bar's line.
   LossAnswer AskAboutLosses(const std::string& question) override;
   void SetStatusText(const std::string& text) override;
@@ -183,11 +182,9 @@ class TForm1 : public FormControls {
   int scroll_y_ = 0;
   bool updating_scroll_bars_ = false;
   bool quitting_ = false;
-  int converted_ = 0;
-  int position_ = 0;
-  bool progress_changed_ = false;
   CommandGuard guard_;
   FolderMemory* memory_;
+  DeferredProgress progress_;
 };
 
 // Runs the message loop until the program is asked to end (form_controls.cpp).
