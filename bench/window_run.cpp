@@ -4,6 +4,8 @@
 //
 //   window_run run SOURCE DESTINATION    the time from the press to the run's end, in ms
 //   window_run pause SOURCE DESTINATION  the longest time the window went without its events
+//   window_run list SOURCE               the time from the press of the listing button until
+//                                        the list is filled and the window repainted, in ms
 //   window_run start                     the time from the program's start to its first paint,
 //                                        and its parts (RAVELIN_BENCH_START: the start as
 //                                        nanoseconds of the real-time clock)
@@ -43,7 +45,9 @@ class FirstPaint : public QObject {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: window_run run|pause SOURCE DESTINATION | window_run start\n");
+  std::fprintf(stderr,
+               "usage: window_run run|pause SOURCE DESTINATION | window_run list SOURCE | "
+               "window_run start\n");
   return 2;
 }
 
@@ -57,8 +61,9 @@ int main(int argc, char** argv) {
     return Usage();
   }
   const std::string mode = argv[1];
-  if ((mode == "start" && argc != 2) || (mode != "start" && argc != 4) ||
-      (mode != "start" && mode != "run" && mode != "pause")) {
+  const int arguments = mode == "start" ? 2 : mode == "list" ? 3 : 4;
+  if (argc != arguments ||
+      (mode != "start" && mode != "run" && mode != "pause" && mode != "list")) {
     return Usage();
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -82,8 +87,20 @@ int main(int argc, char** argv) {
   }
 
   form.SourceField->setText(QString::fromLocal8Bit(argv[2]));
-  form.DestinationField->setText(QString::fromLocal8Bit(argv[3]));
+  form.DestinationField->setText(mode == "list" ? QString() : QString::fromLocal8Bit(argv[3]));
   form.show();
+  if (mode == "list") {
+    QTimer::singleShot(0, [&] {
+      QElapsedTimer timer;
+      timer.start();
+      form.ListButton->click();
+      form.repaint();  // the list drawn as the user sees it
+      std::printf("%.1f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      QCoreApplication::quit();
+    });
+    application.exec();
+    return form.FoundCounter->text() != "0" ? 0 : 1;
+  }
   // The longest time between two ticks of a timer that wants to run all the time: how long
   // the window went without handling its events. Only when asked: the ticks cost time.
   QElapsedTimer since_tick;

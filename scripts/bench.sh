@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures ravelin-convert against cat, dd and cp, the window's run against the command's, the
-# window's start to its first paint, peak memory and the window's longest pause, and runs the
+# Measures ravelin-convert against cat, dd and cp, the windows' run and listing against the
+# command's (the Win32 window under Wine against ravelin-convert.exe), the window's start to its first paint, peak memory and the window's longest pause, and runs the
 # core's micro-benchmarks. Each pair is timed side by side in three interleaved rounds (A and B
 # in one hyperfine call per round); a row gives the median of the three rounds' ratios of
 # medians and their spread, so that one busy moment of the machine does not decide it.
@@ -12,22 +12,29 @@ RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$RAVELIN_ROOT/scripts/setup.sh"
 # shellcheck source=scripts/xvfb.sh
 source "$RAVELIN_ROOT/scripts/xvfb.sh"
+# shellcheck source=scripts/wine.sh
+source "$RAVELIN_ROOT/scripts/wine.sh"
 runs=${RUNS:-5}
 rounds=3
 
-ravelin_install_missing libbenchmark-dev hyperfine time xvfb xauth
+ravelin_install_missing libbenchmark-dev hyperfine time xvfb xauth g++-mingw-w64-x86-64 wine64 \
+  fonts-wine
 build=$RAVELIN_ROOT/build-bench
 ravelin_build "$build" -DRAVELIN_BUILD_BENCH=ON -DRAVELIN_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ravelin_build "$build-win" -DCMAKE_TOOLCHAIN_FILE="$RAVELIN_ROOT/cmake/mingw-w64.cmake" \
+  -DRAVELIN_BUILD_BENCH=ON -DRAVELIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 convert=$build/src/ravelin-convert
 window=$build/bench/window_run
+convert_exe=$build-win/src/ravelin-convert.exe
+window_win32=$build-win/bench/window_run_win32.exe
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '"${wineserver:-true}" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 make_histories() { "$build/bench/make_histories" "$@"; }
 lead='DiChat history\r\nContact\r\nUIN 123456789\r\n\r\n==========\r\n'
 
 echo "Generating the corpora ..." >&2
-mkdir -p "$work"/{big,huge,empty_lines,single_line,header_line,small,small_other,h10k,h100k,none}
+mkdir -p "$work"/{big,huge,empty_lines,single_line,header_line,small,small_other,h3000,h10k,h100k,none}
 mkdir -p "$work"/{other,merged}
 make_histories "$work/big" 1 $((100 * 1024 * 1024))
 # Another copy's 10 MiB of other messages (another seed), merged into the big one's conversion:
@@ -48,6 +55,7 @@ for f in "$work/small"/*; do
   { cat "$f"; printf -- '--->>>---\r\n#Fox%%%%24.12.2007 23:59:59%%%%\r\none more\r\n'; } \
     >"$work/small_other/$(basename "$f")"
 done
+make_histories "$work/h3000" 3000 1024
 make_histories "$work/h10k" 10000 1024
 make_histories "$work/h100k" 100000 1024
 mkdir -p "$work/template" "$work/same"
@@ -60,6 +68,8 @@ sync
 # A real X server for the window's rows; the offscreen platform would skip the drawing.
 ravelin_start_xvfb 1024x768x24
 unset QT_QPA_PLATFORM
+ravelin_start_wine "$work"
+wine_run="'$wine'"
 
 # medians PREPARE A B: one round of RUNS runs of each, side by side; their medians in ms.
 medians() {
@@ -93,6 +103,24 @@ pair() {
     "$(awk -v s="$sum_b" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
 }
 median_of() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# window_pair NAME TARGET REFERENCE_NAME PREPARE WINDOW COMMAND: three rounds, the row. WINDOW
+# prints the time it measured itself, in ms; COMMAND is timed whole by hyperfine.
+window_pair() {
+  local name=$1 target=$2 ref=$3 prepare=$4 window_command=$5 command=$6 ratios=() w c
+  local sum_w=0 sum_c=0
+  for _ in $(seq "$rounds"); do
+    w=$(for _ in $(seq "$runs"); do
+      eval "$prepare"
+      eval "$window_command" 2>/dev/null
+    done | median_of)
+    read -r c _ < <(medians "$prepare" "$command" true)
+    ratios+=("$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')")
+    sum_w=$(awk -v s="$sum_w" -v x="$w" 'BEGIN { print s + x }')
+    sum_c=$(awk -v s="$sum_c" -v x="$c" 'BEGIN { print s + x }')
+  done
+  row "$name" "$target" "$ref" "$(awk -v s="$sum_w" -v n="$rounds" 'BEGIN { print s / n }')" \
+    "$(awk -v s="$sum_c" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
+}
 
 echo "Measuring ($rounds rounds of $runs runs each) ..." >&2
 table=$work/table
@@ -122,22 +150,19 @@ big="$work/big/D[i]Chat_hist_00000.txt"
     "$convert --merge '$work/big' '$work/merged'" "$convert '$work/big' '$work/out'"
   pair "100,000 histories of 1 KiB (against 10,000)" 12 "10,000 of them" "$fresh" \
     "$convert '$work/h100k' '$work/out'" "$convert '$work/h10k' '$work/out'"
-  # The window's run, from the press to the last repaint, timed inside the program, against
-  # the command's whole run over the same folder.
-  ratios=() sum_w=0 sum_c=0
-  for _ in $(seq "$rounds"); do
-    w=$(for _ in $(seq "$runs"); do
-      eval "$fresh"
-      "$window" run "$work/small" "$work/out" 2>/dev/null
-    done | median_of)
-    read -r c _ < <(medians "$fresh" "$convert '$work/small' '$work/out'" true)
-    ratios+=("$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')")
-    sum_w=$(awk -v s="$sum_w" -v x="$w" 'BEGIN { print s + x }')
-    sum_c=$(awk -v s="$sum_c" -v x="$c" 'BEGIN { print s + x }')
-  done
-  row "2000 histories, the window's run (Xvfb)" 1.15 "ravelin-convert" \
-    "$(awk -v s="$sum_w" -v n="$rounds" 'BEGIN { print s / n }')" \
-    "$(awk -v s="$sum_c" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
+  # The windows' run and listing, from the press to the last repaint, timed inside the
+  # program, against the command's whole run over the same folder.
+  window_pair "2000 histories, the window's run (Xvfb)" 1.15 "ravelin-convert" "$fresh" \
+    "'$window' run '$work/small' '$work/out'" "$convert '$work/small' '$work/out'"
+  window_pair "3000 histories, the window's listing (Xvfb)" 1.5 "ravelin-convert --list" true \
+    "'$window' list '$work/h3000'" "$convert --list '$work/h3000' >/dev/null"
+  # The same under Wine: the Win32 window against ravelin-convert.exe, both Windows programs.
+  window_pair "2000 histories, Win32 window's run (Wine)" 1.15 "ravelin-convert.exe" "$fresh" \
+    "$wine_run '$window_win32' run 'Z:$work/small' 'Z:$work/out'" \
+    "$wine_run '$convert_exe' 'Z:$work/small' 'Z:$work/out'"
+  window_pair "3000 histories, Win32 window's listing (Wine)" 1.5 "ravelin-convert.exe --list" \
+    true "$wine_run '$window_win32' list 'Z:$work/h3000'" \
+    "$wine_run '$convert_exe' --list 'Z:$work/h3000' >/dev/null"
 } | tee "$table" >&2
 
 peak() {  # peak SOURCE [DESTINATION [OPTION...]]: peak resident memory of a conversion, in KiB

@@ -13,6 +13,8 @@ source "$RAVELIN_ROOT/scripts/setup.sh"
 source "$RAVELIN_ROOT/scripts/xvfb.sh"
 # shellcheck source=scripts/checks.sh
 source "$RAVELIN_ROOT/scripts/checks.sh"
+# shellcheck source=scripts/wine.sh
+source "$RAVELIN_ROOT/scripts/wine.sh"
 
 # fonts-wine: the fonts a Windows system has (MS Sans Serif, Tahoma, Marlett for the title
 # buttons), without which Wine draws with whatever fontconfig finds.
@@ -20,28 +22,16 @@ source "$RAVELIN_ROOT/scripts/checks.sh"
 ravelin_install_missing g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth locales
 ravelin_build "$RAVELIN_ROOT/build-win" -DCMAKE_TOOLCHAIN_FILE="$RAVELIN_ROOT/cmake/mingw-w64.cmake"
 
-# Debian keeps Wine's programs out of PATH.
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-
 # A fresh Wine prefix of our own, quiet, on an X display of our own.
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelin-win.XXXXXX")
 cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
+  "${wineserver:-true}" -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 # Large enough for the window at 192 dpi (twice its designed size) with its frame.
 ravelin_start_xvfb 1920x1080x24
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Make the prefix once, before tests start in parallel and race to make it.
-"$wine" wineboot --init >/dev/null 2>&1 || true
-"$wineserver" -w
-# Debian's Wine finds its own fonts only in the prefix's font folder.
-cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-# One wineserver for the whole run: left to itself it ends a few seconds after its last program,
-# and a program starting just then can find it gone.
-"$wineserver" -p
+ravelin_start_wine "$work"
 
 # Wine takes the ANSI code page from the Unix locale: C.UTF-8 gives 1252, ru_RU.UTF-8 1251. The
 # Russian locale is made into a folder of the run's own, so that the system is left as it is.
