@@ -87,7 +87,7 @@ row() {
   shift 5
   printf '%s\n' "$@" | sort -g | awk -v name="$name" -v target="$target" -v ref="$ref" \
     -v a="$a" -v b="$b" '{ r[NR] = $1 } END {
-      printf "| %-46s | %9.1f ms | %-16s %9.1f ms | %5.2fx (%.2f-%.2f) | <= %sx | %s |\n",
+      printf "| %-46s | %9.1f ms | %-26s %9.1f ms | %5.2fx (%.2f-%.2f) | <= %sx | %s |\n",
         name, a, ref, b, r[2], r[1], r[3], target, (r[2] <= target ? "met" : "NOT met") }'
 }
 # pair NAME TARGET REFERENCE_NAME PREPARE A B: three rounds, the row.
@@ -184,7 +184,7 @@ for corpus in "1 GiB history:huge" "100 MiB of empty lines:empty_lines" \
   fi
   memory_rows+=("$(awk -v name="peak memory, ${corpus%%:*}" -v k="$kib" \
     -v base="$baseline_kib" 'BEGIN { m = (k - base) / 1024
-      printf "| %-46s | %8.1f MiB | %-29s | %17s | <= 8 MiB | %s |\n", name, m, "", "",
+      printf "| %-46s | %8.1f MiB | %-39s | %17s | <= 8 MiB | %s |\n", name, m, "", "",
         (m <= 8 ? "met" : "NOT met") }')")
 done
 rm -rf "$work/out" && mkdir "$work/out"
@@ -195,12 +195,12 @@ done)
 start_part() { echo "$starts" | awk -v f="$1" '{ print $f }' | median_of; }
 
 echo
-echo "| case                                           | ours         | reference                     | ratio (spread)     | target | |"
-echo "|------------------------------------------------|--------------|-------------------------------|--------------------|--------|-|"
+echo "| case                                           | ours         | reference                               | ratio (spread)     | target | |"
+echo "|------------------------------------------------|--------------|-----------------------------------------|--------------------|--------|-|"
 cat "$table"
 printf '%s\n' "${memory_rows[@]}"
 awk -v pause="$pause_ms" 'BEGIN {
-  printf "| %-46s | %9.1f ms | %-29s | %17s | <= 100 ms | %s |\n",
+  printf "| %-46s | %9.1f ms | %-39s | %17s | <= 100 ms | %s |\n",
     "longest pause of the window, 1 GiB history", pause, "", "", (pause <= 100 ? "met" : "NOT met") }'
 echo "(peak memory: above a run over an empty folder, $(awk -v b="$baseline_kib" 'BEGIN { printf "%.1f", b / 1024 }') MiB)"
 echo
