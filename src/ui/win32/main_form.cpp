@@ -42,7 +42,7 @@ TForm1::TForm1(HINSTANCE instance, FolderMemory* memory)
   dpi_ = DpiOfWindow();
   font_ = CreateDesignFont(dpi_);
   BuildControls();
-  SizeToContents();
+  SizeToContents(/*keep_on_screen=*/true);
   if (memory_ != nullptr) {
     RecallFolders(*this, *memory_);
   }

@@ -159,7 +159,8 @@ class TForm1 : public FormControls {
 
   // screen_scale.cpp: the font, the controls and the window at the scale of the monitor.
   int DpiOfWindow() const;
-  void SizeToContents();
+  // At its start the window is also moved onto its monitor's work area, when it reaches past it.
+  void SizeToContents(bool keep_on_screen);
   void ChangeDpi(int dpi, const RECT& suggested);  // on WM_DPICHANGED
 
   // dialog_keys.cpp: Tab, the arrows, Enter and Escape, and where the focus goes.

@@ -5,6 +5,7 @@
 
 #include "ui/win32/main_form.h"
 #include "ui/win32/window_class.h"
+#include "ui/win32/work_area.h"
 
 namespace ravelin::ui::win32 {
 namespace {
@@ -58,11 +59,11 @@ int TForm1::DpiOfWindow() const {
   return dpi;
 }
 
-void TForm1::SizeToContents() {
+void TForm1::SizeToContents(bool keep_on_screen) {
   // The design's client area at this screen's scale, with the status bar as tall as its font
-  // makes it; the window never shrinks. The frame is measured, not asked for: a system that
-  // scales only the client area of a window on another monitor (Windows 8.1, Wine) draws it at
-  // its own DPI.
+  // makes it; the window never shrinks, but for the monitor's work area (work_area.h). The frame is
+  // measured, not asked for: a system that scales only the client area of a window on another
+  // monitor (Windows 8.1, Wine) draws it at its own DPI.
   SendMessageW(StatusBar, WM_SIZE, 0, 0);
   RECT status = {};
   GetWindowRect(StatusBar, &status);
@@ -81,7 +82,17 @@ void TForm1::SizeToContents() {
       outer.bottom - outer.top,
       frame_height + Scale(kMainWindow.client_height - kMainWindow.status_bar_height) +
           static_cast<int>(status.bottom - status.top));
-  SetWindowPos(handle_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT wanted = {outer.left, outer.top, outer.left + width, outer.top + height};
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    wanted = ShrunkToWorkArea(wanted, monitor.rcWork);
+    if (keep_on_screen) {
+      wanted = MovedIntoWorkArea(wanted, monitor.rcWork);
+    }
+  }
+  SetWindowPos(handle_, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+               wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
   UpdateScrollBars();
 }
 
@@ -113,9 +124,10 @@ void TForm1::ChangeDpi(int dpi, const RECT& suggested) {
   }
   // The system's rectangle keeps the window where the user sees it, at the new scale; where
   // its frame did not scale with it, the window grows by what that takes from the client area.
+  // It is not moved: the user may be dragging it across monitors.
   SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  SizeToContents();
+  SizeToContents(/*keep_on_screen=*/false);
   InvalidateRect(handle_, nullptr, TRUE);
 }
 

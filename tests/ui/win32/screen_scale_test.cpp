@@ -142,6 +142,13 @@ TEST(Win32ScreenScaleTest, OpensWholeAtTheScreensDpi) {
   EXPECT_EQ(outer.top, kMainWindow.top);
   EXPECT_GE(outer.right - outer.left, kMainWindow.outer_width);
   EXPECT_GE(outer.bottom - outer.top, kMainWindow.outer_height);
+  // And lies on its monitor, whose work area the tests' screen leaves large enough.
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(form.Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+  EXPECT_TRUE(Inside(outer, monitor.rcWork))
+      << Describe(outer) << " beyond the work area " << Describe(monitor.rcWork);
   EXPECT_EQ(Text(form.Handle()), L"Ravelin");
 }
 
