@@ -1,6 +1,6 @@
 # The version is written once, in project() in CMakeLists.txt. Every file that shows it is made
-# here from its template (NAME.in beside where NAME used to be) into ${RAVELIN_GENERATED_DIR},
-# under the same path: the version header, the Windows manifest, the AppStream metainfo and the
+# here from its template NAME.in in the source tree into ${RAVELIN_GENERATED_DIR}, as NAME
+# under the same relative path: the version header, the Windows manifest, the AppStream metainfo and the
 # man pages. The Debian changelog is history and written by hand; a test holds its top entry to
 # this version.
 

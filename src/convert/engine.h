@@ -2,8 +2,8 @@
 // history into one output, and run over a list of them. The command line, both windows and the
 // tests are built on these three.
 //
-// Paths are bytes, as the system names files (the ANSI code page on Windows); a backslash
-// separates folders everywhere, a slash too on Windows. Every failure of a file is an
+// Paths are bytes, as the system names files (on Windows WTF-8, platform/text_encoding.h); a
+// backslash separates folders everywhere, a slash too on Windows. Every failure of a file is an
 // EInOutError naming the path it failed on; a request from the system to stop (a signal) is
 // StopRequested, which is no failure (common/errors.h).
 #pragma once

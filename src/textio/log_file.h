@@ -1,7 +1,7 @@
 // TLogFile: one history text file, open either for reading or for writing, with the six
-// operations of the original program. The conversion itself uses LogReader and LogWriter
-// directly; this is the same reading and writing one line at a time, for those who drive a
-// file step by step.
+// operations of the original program. The conversion itself reads with LogReader and writes
+// whole blocks through the run's own writer (convert/block_writer.h); this is reading and
+// writing one line at a time, for those who drive a file step by step.
 #pragma once
 
 #include <string>

@@ -17,8 +17,8 @@ std::string ReportText(const Exception& failure);
 
 class CommandGuard {
  public:
-  // `report` shows a failure's text (bytes in the system's 8-bit encoding) and returns when
-  // the user has dismissed it; `quit` asks the program to end.
+  // `report` shows a failure's text (UTF-8; a path in it is the system's bytes for the name,
+  // WTF-8 on Windows) and returns when the user has dismissed it; `quit` asks the program to end.
   CommandGuard(std::function<void(const std::string&)> report, std::function<void()> quit);
 
   // Runs `command` unless one is running already: a run lets the window take input between
