@@ -121,6 +121,14 @@ std::optional<std::uint64_t> TimeByWords(const char* t) {
 
 }  // namespace
 
+std::optional<std::uint64_t> HeaderTimeByteByByte(const char* t) {
+  return TimeByteByByte(t);
+}
+
+std::optional<std::uint64_t> HeaderTimeByWords(const char* t) {
+  return TimeByWords(t);
+}
+
 std::optional<std::uint64_t> HeaderTime(std::string_view tail) {
   if (tail.size() < kHeaderTimeSize) {
     return std::nullopt;

@@ -32,4 +32,10 @@ inline constexpr std::size_t kHeaderTimeSize = 21;
 // for "before every time".
 std::optional<std::uint64_t> HeaderTime(std::string_view tail);
 
+// The two readings HeaderTime chooses between by the byte order of the machine, each of the
+// kHeaderTimeSize bytes at `t`. Declared for the test that holds them equal: the byte-by-byte
+// one is otherwise used only where words store their first byte high.
+std::optional<std::uint64_t> HeaderTimeByteByByte(const char* t);
+std::optional<std::uint64_t> HeaderTimeByWords(const char* t);  // where words store it low
+
 }  // namespace ravelin

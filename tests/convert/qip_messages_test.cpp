@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,25 @@ TEST(HeaderTime, AnyWrongByteGivesNoTime) {
         continue;
       }
       EXPECT_EQ(HeaderTime(header), std::nullopt) << "byte " << at << " as " << int{bad};
+    }
+  }
+}
+
+// The machine's byte order picks one reading; the other must agree, byte for byte: every byte
+// of a time, in turn, as every value.
+TEST(HeaderTime, BothReadingsAgreeOnEveryByte) {
+  if constexpr (std::endian::native != std::endian::little) {
+    GTEST_SKIP() << "words store their first byte high here: only one reading runs";
+  }
+  for (const std::string& time :
+       {kTime, std::string("(00:00:00 00/00/0000)"), std::string("(23:59:59 31/12/9999)")}) {
+    for (std::size_t at = 0; at < time.size(); ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string bytes = time;
+        bytes[at] = static_cast<char>(value);
+        EXPECT_EQ(HeaderTimeByteByByte(bytes.data()), HeaderTimeByWords(bytes.data()))
+            << bytes << ": byte " << at << " as " << value;
+      }
     }
   }
 }
