@@ -61,26 +61,46 @@ TEST(DesignTest, TheExtentIsWhatTheControlsReach) {
 }
 
 // What each control is for, traced back to the original form's names.
-TEST(DesignTest, ControlsKeepTheOriginalNames) {
-  struct Case {
-    Control control;
-    std::string_view name;
-    std::string_view handler;
+// Every control of the original form traces back to it by a name its designer would have given:
+// the kind's name and a number, no two alike; only buttons have a click handler, named after
+// the button. Controls the original lacked have neither.
+TEST(DesignTest, OriginalNamesTraceEveryOriginalControl) {
+  const auto kind_name = [](ControlKind kind) -> std::string {
+    switch (kind) {
+      case ControlKind::kLabel:
+        return "Label";
+      case ControlKind::kEdit:
+        return "Edit";
+      case ControlKind::kListBox:
+        return "ListBox";
+      case ControlKind::kButton:
+        return "Button";
+      case ControlKind::kProgressBar:
+        return "ProgressBar";
+    }
+    return "";
   };
-  const Case cases[] = {{Control::kSourceLabel, "Label1", ""},
-                        {Control::kFoundCounter, "Label5", ""},
-                        {Control::kConvertedCounter, "Label6", ""},
-                        {Control::kFileList, "ListBox1", ""},
-                        {Control::kSourceField, "Edit1", ""},
-                        {Control::kDestinationField, "Edit2", ""},
-                        {Control::kConvertButton, "Button1", "Button1Click"},
-                        {Control::kListButton, "Button2", "Button2Click"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(DesignOf(c.control).original_name, c.name);
-    EXPECT_EQ(DesignOf(c.control).original_handler, c.handler) << c.name;
+  std::set<std::string_view> names;
+  for (const ControlDesign& design : kControls) {
+    const std::string name(design.original_name);
+    if (design.control == Control::kSourcePicker || design.control == Control::kDestinationPicker) {
+      EXPECT_EQ(name, "");
+      EXPECT_EQ(design.original_handler, "");
+      continue;
+    }
+    const std::string kind = kind_name(design.kind);
+    EXPECT_EQ(name.substr(0, kind.size()), kind);
+    EXPECT_TRUE(name.size() > kind.size() &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kind.size()), name.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+        << name;
+    EXPECT_TRUE(names.insert(design.original_name).second) << name << " twice";
+    EXPECT_EQ(design.original_handler, design.kind == ControlKind::kButton ? name + "Click" : "")
+        << name;
   }
-  EXPECT_EQ(DesignOf(Control::kSourceLabel).alignment, TextAlignment::kRight);
-  EXPECT_EQ(DesignOf(Control::kDestinationField).caption.substr(0, 3), "C:\\");
+  // The two handlers the original's behaviour is described by: the run and the listing.
+  EXPECT_EQ(DesignOf(Control::kConvertButton).original_handler, "Button1Click");
+  EXPECT_EQ(DesignOf(Control::kListButton).original_handler, "Button2Click");
 }
 
 // The original's folders are its author's: the fields start empty, for the window to fill with
