@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run.sh and test.sh: installs what is missing, then configures and builds.
 # Works on a fresh Debian 12 with nothing but bash and apt; quick when all is there.
 

@@ -1,5 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the script tests of ravelin-convert: histories they share, as printf formats.
+# The names are for the scripts that source this file.
+# shellcheck disable=SC2034
 ivan=$(printf '\xc8\xe2\xe0\xed')  # "Ivan" in CP1251, as names come from Windows
 lead='line1\r\nline2\r\nline3\r\nline4\r\nline5\r\n'  # the lines before the first message
 # Two messages, one sent and one received with a CP1251 name, and what the conversion makes

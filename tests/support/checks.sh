@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests written in bash: a temporary folder $work, removed at the end, and the
 # checks of scripts/checks.sh (`check NAME EXPECTED ACTUAL`, `check_that DESCRIPTION COMMAND...`
 # and `finish`, which prints the closing line and gives the status).
