@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reference.h"
-#include "textio/log_file.h"
+#include "support/log_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using ravelin::fuzz::Require;

@@ -9,8 +9,8 @@
 #include "common/errors.h"
 #include "platform/failure.h"
 #include "platform/text_encoding.h"
+#include "support/log_file.h"
 #include "support/temp_dir.h"
-#include "textio/log_file.h"
 
 namespace ravelin {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/directory_search.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/listing_order.h"
+#include "support/log_file.h"
 #include "support/temp_dir.h"
-#include "textio/log_file.h"
 
 namespace ravelin::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "support/log_file.h"
 #include "support/temp_dir.h"
-#include "textio/log_file.h"
 #include "textio/log_reader.h"
 
 namespace ravelin {

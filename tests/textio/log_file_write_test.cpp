@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/log_file.h"
 #include "support/temp_dir.h"
-#include "textio/log_file.h"
 
 namespace ravelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/log_writer.h"
+#include "support/log_writer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "textio/log_file.h"
+#include "support/log_file.h"
 
 #include "common/errors.h"
 

@@ -1,14 +1,14 @@
 // TLogFile: one history text file, open either for reading or for writing, with the six
-// operations of the original program. The conversion itself reads with LogReader and writes
-// whole blocks through the run's own writer (convert/block_writer.h); this is reading and
-// writing one line at a time, for those who drive a file step by step.
+// operations of the original program, for the tests, which drive a file a line at a time as
+// the original did and hold the reading rules to it. The program itself reads with LogReader
+// and writes whole blocks through the run's own writer (convert/block_writer.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "support/log_writer.h"
 #include "textio/log_reader.h"
-#include "textio/log_writer.h"
 
 namespace ravelin {
 
