@@ -8,45 +8,8 @@
 #include "cli/terminal.h"
 #include "common/errors.h"
 #include "convert/engine.h"
-#include "convert/rules.h"
-#include "textio/log_reader.h"
 
 namespace ravelin::cli {
-namespace {
-
-// Prints "PATH:LINE: header "…" becomes "…"" for each header line of the history out of shape;
-// returns how many there were.
-long CheckHistory(const std::string& path, const std::string& shown_path) {
-  LogReader history;
-  history.Open(path);
-  long found = 0;
-  long number = 0;
-  bool after_marker = false;  // the line after the dropped ones is never a header
-  std::string_view line;
-  std::uint64_t blocks_read = 0;
-  while (history.NextLine(line)) {
-    if (history.BytesRead() != blocks_read) {  // a new block: a moment to honour a stop
-      blocks_read = history.BytesRead();
-      StopIfAsked();
-    }
-    ++number;
-    if (number <= kLeadingLines) {
-      continue;
-    }
-    if (after_marker && !IsWellFormedHeader(line)) {
-      const std::string report = shown_path + ":" + std::to_string(number) + ": header \"" +
-                                 ShownName(line) + "\" becomes \"" +
-                                 ShownName(RewriteHeaderLine(line)) + "\"\n";
-      WriteText(stdout, report);
-      ++found;
-    }
-    after_marker = IsDiChatMarker(line);
-  }
-  history.Close();
-  return found;
-}
-
-}  // namespace
 
 int CheckCommand(const Invocation& invocation) {
   if (!SourceCanBeSearched(invocation.source)) {
@@ -59,7 +22,13 @@ int CheckCommand(const Invocation& invocation) {
   for (const std::string& name : names) {
     const std::string shown_path = ShownPath(invocation.source, name);
     try {
-      out_of_shape += CheckHistory(PathInFolder(folder, name), shown_path);
+      // "PATH:LINE: header "…" becomes "…"" for each header line out of shape.
+      out_of_shape +=
+          CheckHeaders(PathInFolder(folder, name), [&shown_path](const MisshapenHeader& header) {
+            WriteText(stdout, shown_path + ":" + std::to_string(header.line_number) +
+                                  ": header \"" + ShownName(header.line) + "\" becomes \"" +
+                                  ShownName(header.converted) + "\"\n");
+          });
       ++read;
     } catch (const StopRequested&) {
       FlushStandardOutput();

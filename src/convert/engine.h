@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,21 @@ class ConversionProgress {
 // The history is opened first, so that its failures come before the output's.
 OutputResult ConvertHistory(const std::string& source, const std::string& output,
                             ConversionProgress* progress = nullptr, const RunOptions& options = {});
+
+// A header line that the conversion would make into something else than a QIP header: its
+// number in the history (the first line is 1), its bytes, and what the conversion writes.
+struct MisshapenHeader {
+  long line_number;
+  std::string line;
+  std::string converted;
+};
+
+// Reads the history at `path` as the conversion reads it, writing nothing, and gives `found`
+// each header line out of shape (a line after a DiChat marker line that is no well-formed
+// DiChat header); returns how many there were. Honours a stop between blocks (StopRequested);
+// a failure of the file is an EInOutError naming `path`.
+long CheckHeaders(const std::string& path,
+                  const std::function<void(const MisshapenHeader&)>& found);
 
 // ---- A run over a list ----------------------------------------------------------------
 
