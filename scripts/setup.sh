@@ -30,10 +30,13 @@ ravelin_install_missing() {
       "${missing[@]}" >/dev/null
 }
 
-# ravelin_build BUILD_DIR [cmake options...]
+# ravelin_build BUILD_DIR [cmake options...]. With RAVELIN_WARNINGS_AS_ERRORS=1 (as CI runs) a
+# compiler warning fails the build.
 ravelin_build() {
   local dir=$1
   shift
-  cmake -S "$RAVELIN_ROOT" -B "$dir" "$@" >/dev/null &&
+  local as_errors=OFF
+  [ "${RAVELIN_WARNINGS_AS_ERRORS:-0}" = 1 ] && as_errors=ON
+  cmake -S "$RAVELIN_ROOT" -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR="$as_errors" "$@" >/dev/null &&
     cmake --build "$dir" --parallel "$(nproc)"
 }
