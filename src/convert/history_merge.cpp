@@ -71,25 +71,29 @@ class Merge {
   void TakeExisting() {
     ++existing_messages_;
     output_.TakeExisting(existing_part_);
-    const bool same_time = have_converted_ && converted_part_.time == existing_part_.time;
-    if (same_time && compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
+    if (have_converted_ && converted_part_.time == existing_part_.time &&
+        compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
       // The same message next in both files, as when a file is merged with its own copy: it
-      // stands for that converted message and no other.
-      run_.Begin(existing_part_.time);
+      // stands for that converted message and no other. It leaves the runs as they are.
       ++counts_.present;
       NextConverted();
     } else {
-      run_.Add(existing_part_);
-      if (same_time) {
+      // A message without a time is looked for only where it waited beside its like.
+      if (existing_part_.time != 0) {
+        run_.Add(existing_part_);
+      }
+      if (have_converted_ && converted_part_.time == existing_part_.time) {
         waited_.Add(existing_part_);
       }
     }
     have_existing_ = existing_parts_.Next(existing_part_);
   }
 
-  // Whether an existing message of the converted message's time, given out and not yet taken
-  // for another converted message, has its bytes; it is taken for this one.
-  bool TakeEqualExisting(const PartBytes& converted, std::uint64_t time) {
+  // Whether an existing message given out and not yet taken for another converted message has
+  // the converted message's bytes; it is taken for this one.
+  bool TakeEqualExisting() {
+    const PartBytes converted = Converted(converted_part_);
+    const std::uint64_t time = converted_part_.time;
     if (auto place = run_.Take(time, converted)) {
       waited_.Drop(time, *place, converted);
       return true;
@@ -102,22 +106,27 @@ class Merge {
   }
 
   void TakeConverted() {
-    const PartBytes converted = Converted(converted_part_);
-    const std::uint64_t time = converted_part_.time;
-    if (TakeEqualExisting(converted, time)) {
-      ++counts_.present;
-    } else {
-      output_.TakeConverted(converted_part_, converted_again_);
-      ++counts_.added;
-    }
+    output_.TakeConverted(converted_part_, converted_again_);
+    ++counts_.added;
     NextConverted();
   }
 
+  // The next converted message. One that an existing message given out already stands for is
+  // passed at once, before any other message is given out: so a file merged with a history
+  // looks to that history's next merge as the file before it did, every message given out and
+  // found alike, and that merge adds nothing (the history's added messages are found next in
+  // the file, the others where they were found before).
   void NextConverted() {
-    const std::uint64_t time = converted_part_.time;
-    have_converted_ = converted_parts_.Next(converted_part_);
-    if (!have_converted_ || converted_part_.time != time) {
-      waited_.Clear();
+    for (;;) {
+      const std::uint64_t time = converted_part_.time;
+      have_converted_ = converted_parts_.Next(converted_part_);
+      if (!have_converted_ || converted_part_.time != time) {
+        waited_.Clear();
+      }
+      if (!have_converted_ || !TakeEqualExisting()) {
+        return;
+      }
+      ++counts_.present;
     }
   }
 

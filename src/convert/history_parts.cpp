@@ -313,8 +313,7 @@ bool HistoryParts::Next(HistoryPart& part) {
     part.place.hashed = true;
   }
   if (message) {
-    part.time = header_time_.value_or(last_time_);
-    last_time_ = part.time;
+    part.time = header_time_.value_or(0);
   }
   return true;
 }

@@ -51,8 +51,10 @@ struct PartPlace {
 
 struct HistoryPart {
   PartPlace place;
-  // A message's time (HeaderTime), or, when its header shows none, the time of the message
-  // before it in its stream (0 for none), so that it stays behind that one; 0 for the preamble.
+  // A message's time (HeaderTime); 0, before every time, when its header shows none, so that
+  // a merge gives it out at once after the message before it in its stream. A time is read
+  // from the message's own bytes only: a message has the same time in every file that holds
+  // it. 0 for the preamble.
   std::uint64_t time = 0;
   // All its bytes while there are few enough to hold; none otherwise.
   std::string held;
@@ -101,7 +103,6 @@ class HistoryParts {
   Line line_ = Line::kText;
   std::string header_tail_;  // the last bytes of the header line at hand
   std::optional<std::uint64_t> header_time_;
-  std::uint64_t last_time_ = 0;
   bool begun_ = false;  // the preamble has been given
   bool over_ = false;   // every part has been given
   HistoryPart* part_ = nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,17 @@ const MergeCase kCases[] = {
      DiChat({B2, B}),
      Qip({B, A, B2}),
      {OutputChange::kMerged, 1, 1}},
+    // Merged again, each of these must find its messages where the first merge found them.
+    {"a message found behind a later one, the history's clock gone back",
+     Qip({A}),
+     DiChat({B, A}),
+     Qip({A, B}),
+     {OutputChange::kMerged, 1, 1}},
+    {"a message found behind a later one, and one from earlier still added",
+     Qip({B}),
+     DiChat({C, B, A}),
+     Qip({B, C, A}),
+     {OutputChange::kMerged, 2, 1}},
     // Each message of the existing file stands for one of the history: a message sent twice in
     // one second is kept twice, whichever copy has it twice.
     {"a message twice in the history, once in the file: kept twice",
@@ -296,6 +308,47 @@ TEST(Merge, TwoCopiesInEitherOrderGiveTheSameFile) {
   }
   EXPECT_EQ(merged[0], Qip({A, B, B3, C, D}));
   EXPECT_EQ(merged[1], merged[0]);
+}
+
+// Random histories whose times go back and repeat, some headers without a time, merged into
+// random QIP histories that share some of their messages: a history merged a second time adds
+// nothing and leaves the file as it is.
+TEST(Merge, MergingAHistoryAgainChangesNothingWhateverItsTimes) {
+  std::mt19937 random(20071224);
+  auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  // A small pool, so that messages of one second and copies of one message are common.
+  auto message = [&] {
+    static const char* const kTexts[] = {"hi", "ho", "hi\r\nthere", ""};
+    static const char* const kTimes[] = {"", "10:00:00", "10:00:01", "10:00:02", "10:00:03"};
+    return Message{below(2) ? "Fox" : "Owl", kTimes[below(5)], kTexts[below(4)]};
+  };
+  auto messages = [&] {
+    std::vector<Message> list(below(9));
+    for (Message& m : list) {
+      m = message();
+    }
+    return list;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const std::vector<Message> history = messages();
+    std::vector<Message> existing = messages();
+    for (const Message& m : history) {
+      if (below(3) == 0) {
+        existing.insert(existing.begin() + below(static_cast<unsigned>(existing.size()) + 1), m);
+      }
+    }
+    const std::string source = dir / "D[i]Chat_hist_x.txt";
+    const std::string output = dir / "x.txt";
+    WriteBytes(source, DiChat(history));
+    WriteBytes(output, Qip(existing));
+    ConvertHistory(source, output, nullptr, {.merge = true});
+    const std::string merged = ReadBytes(output);
+    EXPECT_EQ(ConvertHistory(source, output, nullptr, {.merge = true}).change,
+              OutputChange::kUnchanged);
+    ASSERT_EQ(ReadBytes(output), merged);
+  }
 }
 
 // A dry run reads both files, writes nothing, and tells what the run would do.

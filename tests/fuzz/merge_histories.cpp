@@ -3,6 +3,7 @@
 //   with no existing file, a merge writes what a conversion writes;
 //   merging a history into its own conversion changes nothing;
 //   no line of the existing file is lost or moved, and every line of the history is there;
+//   merging B into the merge of A and B again changes nothing, whatever the times;
 //   merging A into the merge of A and B changes nothing, nor does merging B (histories whose
 //   times never go back);
 //   A then B gives the file B then A gives (times that are all distinct);
@@ -196,6 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string ba = merged("ba.txt", a).second;
   RequireKept(converted_a, converted_b, ab);
   RequireKept(converted_b, converted_a, ba);
+  for (const auto& [name, history, bytes] :
+       {std::tuple{"ab.txt", b, ab}, std::tuple{"ba.txt", a, ba}}) {
+    const auto [change, again] = merged(name, history);
+    Require(change == ravelin::OutputChange::kUnchanged && again == bytes,
+            "a history merged again changes nothing");
+  }
   if (times == Times::kForward) {
     for (const auto& [name, bytes] : {std::pair{"ab.txt", ab}, std::pair{"ba.txt", ba}}) {
       for (const std::string& history : {a, b}) {
