@@ -5,7 +5,7 @@
 # in one hyperfine call per round); a row gives the median of the three rounds' ratios of
 # medians and their spread, so that one busy moment of the machine does not decide it.
 #   scripts/bench.sh            (RUNS=N runs of each command in a round, default 5)
-# Builds into build-bench/ and generates its corpora in a temporary folder (about 1.8 GB).
+# Builds into build-bench/ and generates its corpora in a temporary folder (about 2.5 GB).
 set -euo pipefail
 RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=scripts/setup.sh
@@ -57,6 +57,22 @@ for f in "$work/small"/*; do
 done
 make_histories "$work/h3000" 3000 1024
 make_histories "$work/h10k" 10000 1024
+# A history and a QIP history of COUNT messages each, all of one second, none in both; and a QIP
+# history of COUNT messages whose dates the merge cannot read (day and month written with dots).
+one_second() {  # one_second FOLDER COUNT
+  mkdir -p "$1/history" "$1/qip" "$1/undated"
+  awk -v n="$2" 'BEGIN { printf "1\r\n2\r\n3\r\n4\r\n5\r\n"
+    for (i = 0; i < n; i++) printf "--->>>---\r\n#Owl%%%%24.12.2007 10:00:00%%%%\r\nnew %d\r\n", i }' \
+    >"$1/history/D[i]Chat_hist_s.txt"
+  for folder in qip undated; do
+    awk -v n="$2" -v date="$([[ $folder == qip ]] && echo 24/12/2007 || echo 24.12.2007)" 'BEGIN {
+      for (i = 0; i < n; i++)
+        printf "-------------------------------------->-\r\nFox (10:00:00 %s)\r\nold %d\r\n", date, i }' \
+      >"$1/$folder/s.txt"
+  done
+}
+one_second "$work/second1m" 1000000
+one_second "$work/second4m" 4000000
 make_histories "$work/h100k" 100000 1024
 mkdir -p "$work/template" "$work/same"
 "$convert" "$work/small" "$work/template" 2>/dev/null
@@ -148,6 +164,14 @@ big="$work/big/D[i]Chat_hist_00000.txt"
   # Every message of the history is there already: the merge reads both files, writes nothing.
   pair "merge 100 MiB into its conversion + 10 MiB" 2.5 "conversion" "$fresh" \
     "$convert --merge '$work/big' '$work/merged'" "$convert '$work/big' '$work/out'"
+  # A million messages of one second, and four million: the merge's time grows as they do (a
+  # dry run: both files read and merged, nothing written).
+  pair "merge 4 M messages of one second, dry run" 4.4 "1 M of them" true \
+    "$convert -mn '$work/second4m/history' '$work/second4m/qip'" \
+    "$convert -mn '$work/second1m/history' '$work/second1m/qip'"
+  pair "merge into 4 M undated messages, dry run" 4.4 "1 M of them" true \
+    "$convert -mn '$work/second4m/history' '$work/second4m/undated'" \
+    "$convert -mn '$work/second1m/history' '$work/second1m/undated'"
   pair "100,000 histories of 1 KiB (against 10,000)" 12 "10,000 of them" "$fresh" \
     "$convert '$work/h100k' '$work/out'" "$convert '$work/h10k' '$work/out'"
   # The windows' run and listing, from the press to the last repaint, timed inside the
@@ -171,13 +195,22 @@ peak() {  # peak SOURCE [DESTINATION [OPTION...]]: peak resident memory of a con
   /usr/bin/time -f %M "$convert" "${options[@]}" "$1" "${2:-$work/out}" 2>&1 >/dev/null |
     tail -n 1
 }
+peak_merge() {  # peak_merge SOURCE QIP_FOLDER: the same for a merge into a copy of that folder
+  rm -rf "$work/out" && cp -a "$2" "$work/out"
+  /usr/bin/time -f %M "$convert" --merge "$1" "$work/out" 2>&1 >/dev/null | tail -n 1
+}
 baseline_kib=$(peak "$work/none")
 memory_rows=()
 for corpus in "1 GiB history:huge" "100 MiB of empty lines:empty_lines" \
   "100 MiB single line:single_line" "100 MiB header line:header_line" \
-  "the merge above:big:merged"; do
+  "the merge above:big:merged" \
+  "a merge of 1 M messages of one second:second1m/history:copy:second1m/qip" \
+  "a merge of 4 M messages of one second:second4m/history:copy:second4m/qip" \
+  "a merge into 4 M undated messages:second4m/history:copy:second4m/undated"; do
   IFS=: read -r _ source destination <<<"$corpus"
-  if [[ -n $destination ]]; then
+  if [[ $destination == copy:* ]]; then
+    kib=$(peak_merge "$work/$source" "$work/${destination#copy:}")
+  elif [[ -n $destination ]]; then
     kib=$(peak "$work/$source" "$work/$destination" --merge)
   else
     kib=$(peak "$work/$source")

@@ -3,7 +3,7 @@
 #include "common/errors.h"
 #include "convert/converted_replay.h"
 #include "convert/part_comparison.h"
-#include "convert/time_run.h"
+#include "convert/untaken_messages.h"
 #include "textio/buffers.h"
 
 namespace ravelin {
@@ -22,8 +22,7 @@ class Merge {
         converted_parts_(converted, kHoldLimit),
         converted_again_(converted_again),
         output_(output),
-        run_(existing, compare_),
-        waited_(existing, compare_) {}
+        untaken_(existing, compare_) {}
 
   MergeCounts Run() {
     Preambles();
@@ -71,38 +70,23 @@ class Merge {
   void TakeExisting() {
     ++existing_messages_;
     output_.TakeExisting(existing_part_);
-    if (have_converted_ && converted_part_.time == existing_part_.time &&
-        compare_.Same(Existing(existing_part_), Converted(converted_part_))) {
-      // The same message next in both files, as when a file is merged with its own copy: it
-      // stands for that converted message and no other. It leaves the runs as they are.
-      ++counts_.present;
-      NextConverted();
-    } else {
-      // A message without a time is looked for only where it waited beside its like.
-      if (existing_part_.time != 0) {
-        run_.Add(existing_part_);
-      }
-      if (have_converted_ && converted_part_.time == existing_part_.time) {
-        waited_.Add(existing_part_);
-      }
+    const bool same = heads_same_ || (have_converted_ && HeadsSame());
+    heads_same_ = false;
+    if (!same) {
+      untaken_.Add(existing_part_, have_converted_ && converted_part_.time == 0);
     }
     have_existing_ = existing_parts_.Next(existing_part_);
+    if (same) {
+      // The same message next in both files, as when a file is merged with its own copy: it
+      // stands for that converted message and no other.
+      ++counts_.present;
+      NextConverted();
+    }
   }
 
-  // Whether an existing message given out and not yet taken for another converted message has
-  // the converted message's bytes; it is taken for this one.
-  bool TakeEqualExisting() {
-    const PartBytes converted = Converted(converted_part_);
-    const std::uint64_t time = converted_part_.time;
-    if (auto place = run_.Take(time, converted)) {
-      waited_.Drop(time, *place, converted);
-      return true;
-    }
-    if (auto place = waited_.Take(time, converted)) {
-      run_.Drop(time, *place, converted);
-      return true;
-    }
-    return false;
+  bool HeadsSame() {
+    return existing_part_.time == converted_part_.time &&
+           compare_.Same(Existing(existing_part_), Converted(converted_part_));
   }
 
   void TakeConverted() {
@@ -111,19 +95,27 @@ class Merge {
     NextConverted();
   }
 
-  // The next converted message. One that an existing message given out already stands for is
-  // passed at once, before any other message is given out: so a file merged with a history
-  // looks to that history's next merge as the file before it did, every message given out and
-  // found alike, and that merge adds nothing (the history's added messages are found next in
-  // the file, the others where they were found before).
+  // The next converted message. One that the existing file's next message equals is left to
+  // it; one that an existing message given out already stands for is passed at once, before any
+  // other message is given out. So a file merged with a history looks to that history's next
+  // merge as the file before it did, every message given out and found alike, and that merge
+  // adds nothing: the history's added messages are found next in the file, the others where
+  // they were found before.
   void NextConverted() {
     for (;;) {
       const std::uint64_t time = converted_part_.time;
       have_converted_ = converted_parts_.Next(converted_part_);
       if (!have_converted_ || converted_part_.time != time) {
-        waited_.Clear();
+        untaken_.ConvertedTimeChanged();
       }
-      if (!have_converted_ || !TakeEqualExisting()) {
+      if (!have_converted_) {
+        return;
+      }
+      if (have_existing_ && HeadsSame()) {
+        heads_same_ = true;  // given out next, its time being the converted one's
+        return;
+      }
+      if (!untaken_.Take(Converted(converted_part_), converted_part_.time)) {
         return;
       }
       ++counts_.present;
@@ -140,12 +132,9 @@ class Merge {
   HistoryPart converted_part_;
   bool have_existing_ = false;
   bool have_converted_ = false;
+  bool heads_same_ = false;  // the two parts at hand are known to be the same message
   PartComparison compare_;
-  // The existing messages of the time given out in a row, and those of the converted message's
-  // time given out while messages of that time waited: where a history whose clock went back
-  // in between has its copies.
-  TimeRun run_;
-  TimeRun waited_;
+  UntakenMessages untaken_;
   MergeCounts counts_;
   std::uint64_t existing_messages_ = 0;
 };

@@ -8,14 +8,14 @@
 //   header shows no time counts as before every time: it follows the message before it in its
 //   file at once.
 // - A converted message equal byte for byte to a message of the existing file is not added: to
-//   the existing message given out just before it at the same time, to one of the existing
-//   messages of its time given out in a row since the time last changed, or to one of its time
-//   given out while it waited; one whose header shows no time only to the last. Each existing
-//   message stands for one converted message only, so that a message sent twice in one second
-//   and found once in the existing file is kept twice. A converted message found among those
-//   given out is passed as soon as it comes, before any other message is given out. Only these
-//   are looked at, by size and hash, and read again to be compared: memory holds the messages
-//   of one second at most, and a few small ones whole.
+//   the existing file's next message, or to one of the existing messages given out before that
+//   no converted message has taken yet, the last UntakenMessages::kMostHeld of them, whatever
+//   their times; one whose header shows no time only to one without a time given out while it
+//   waited. Each existing message stands for one converted message only, so that a message
+//   sent twice in one second and found once in the existing file is kept twice. A converted
+//   message found among those given out is passed as soon as it comes, before any other
+//   message is given out. Those given out are held as places, found by hash, and read again to
+//   be compared: memory holds a fixed number of places, and a few small messages whole.
 // - Merging a history into the result again adds nothing and leaves the file as it is, whatever
 //   the history's times: a message's time is read from its own bytes, so both merges give out
 //   the existing file's messages alike and find the history's messages where the first merge

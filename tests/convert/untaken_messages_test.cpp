@@ -1,0 +1,112 @@
+// The existing messages a merge has given out and not yet taken: how many are held, which are
+// found, and for how long.
+#include "convert/untaken_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace ravelin {
+namespace {
+
+constexpr std::uint64_t kTen = 20071224100000;  // 10:00:00, as a merge reads a header time
+constexpr std::uint64_t kNoTime = 0;
+
+// The existing file: messages put one after another, read again at their places.
+class Existing final : public PartSource {
+ public:
+  // A part of `text`'s bytes at the end of the file, held whole, of the time `time`.
+  HistoryPart Put(const std::string& text, std::uint64_t time) {
+    HistoryPart part;
+    part.place.offset = bytes_.size();
+    part.place.size = text.size();
+    part.held = text;
+    part.time = time;
+    bytes_ += text;
+    return part;
+  }
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::memcpy(buffer, bytes_.data() + offset, size);
+  }
+  const std::string& Path() const override { return path_; }
+
+ private:
+  std::string bytes_;
+  std::string path_ = "x.txt";
+};
+
+// A converted message: its own bytes, held.
+struct Converted {
+  explicit Converted(std::string text) : text(std::move(text)) { place.size = this->text.size(); }
+  std::string text;
+  PartPlace place;
+  PartBytes Bytes(PartSource& source) const { return {place, text, source}; }
+};
+
+class UntakenMessagesTest : public testing::Test {
+ protected:
+  bool Take(const std::string& text, std::uint64_t time) {
+    const Converted converted(text);
+    return untaken.Take(converted.Bytes(existing), time);
+  }
+
+  Existing existing;
+  PartComparison compare;
+  UntakenMessages untaken{existing, compare};
+};
+
+// Memory does not grow with the messages of one second: the oldest go once kMostHeld are held.
+TEST_F(UntakenMessagesTest, HoldsTheLastMostHeldMessagesOfAnyTime) {
+  const std::size_t count = UntakenMessages::kMostHeld + 1000;
+  for (std::size_t i = 0; i < count; ++i) {
+    untaken.Add(existing.Put("message " + std::to_string(i) + "\r\n", kTen), false);
+  }
+  EXPECT_EQ(untaken.Held(), UntakenMessages::kMostHeld);
+  EXPECT_TRUE(Take("message " + std::to_string(count - 1) + "\r\n", kTen));
+  EXPECT_TRUE(Take("message 1000\r\n", kTen));  // the oldest still held
+  EXPECT_FALSE(Take("message 999\r\n", kTen));
+  EXPECT_FALSE(Take("message 0\r\n", kTen));
+  EXPECT_EQ(untaken.Held(), UntakenMessages::kMostHeld - 2);
+}
+
+// A message stands for one converted message: a message sent twice is found twice, not thrice.
+TEST_F(UntakenMessagesTest, EachMessageIsTakenOnce) {
+  for (int i = 0; i < 2; ++i) {
+    untaken.Add(existing.Put("same\r\n", kTen), false);
+  }
+  untaken.Add(existing.Put("other\r\n", kTen), false);
+  EXPECT_TRUE(Take("same\r\n", kTen));
+  EXPECT_TRUE(Take("same\r\n", kTen));
+  EXPECT_FALSE(Take("same\r\n", kTen));
+  EXPECT_FALSE(Take("other\r\n", kTen + 1));  // the same bytes are of the same time
+  EXPECT_TRUE(Take("other\r\n", kTen));
+  EXPECT_EQ(untaken.Held(), 0u);
+}
+
+// A history whose clock went back finds its copy however many messages of other times came
+// between, and the converted messages' time changing does not let it go.
+TEST_F(UntakenMessagesTest, AMessageWithATimeStaysWhateverTimesComeAfter) {
+  untaken.Add(existing.Put("at ten\r\n", kTen), false);
+  for (int i = 1; i <= 1000; ++i) {
+    untaken.Add(existing.Put("later " + std::to_string(i) + "\r\n", kTen + i), false);
+    untaken.ConvertedTimeChanged();
+  }
+  EXPECT_TRUE(Take("at ten\r\n", kTen));
+}
+
+// A message without a time is the same message only in the same place: it is held only while a
+// converted message without a time waits beside it.
+TEST_F(UntakenMessagesTest, AMessageWithoutATimeIsHeldOnlyWhileOneWaits) {
+  untaken.Add(existing.Put("no time\r\n", kNoTime), false);
+  EXPECT_FALSE(Take("no time\r\n", kNoTime));
+  untaken.Add(existing.Put("no time\r\n", kNoTime), true);
+  EXPECT_TRUE(Take("no time\r\n", kNoTime));
+  untaken.Add(existing.Put("no time\r\n", kNoTime), true);
+  untaken.ConvertedTimeChanged();
+  EXPECT_FALSE(Take("no time\r\n", kNoTime));
+  EXPECT_EQ(untaken.Held(), 0u);
+}
+
+}  // namespace
+}  // namespace ravelin
