@@ -13,8 +13,10 @@
 
 namespace ravelin {
 
-// A last line without a line end is given one in the stream (CR LF, or the LF after a CR), so
-// that it compares equal to the same line converted; a merge writes it only when more follows.
+// The file's stream, which its parts are made of, is its content (its bytes but a Ctrl-Z at its
+// very end, the end-of-file mark, which a merge keeps at the end of the result) and the line end
+// its last line lacks (the LF after a CR, or LineEnd()), so that it compares equal to the same
+// line converted; a merge writes that line end only when more follows.
 class ExistingHistory final : public ByteBlocks, public PartSource {
  public:
   ExistingHistory() = default;
@@ -29,8 +31,13 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   void Close();
 
   std::uint64_t FileSize() const { return size_; }  // when opened
-  // The bytes of the stream: the file's and the line end its last line lacks.
-  std::uint64_t StreamSize() const { return size_ + missing_end_.size(); }
+  std::uint64_t ContentSize() const { return content_; }
+  // "\x1a" when the file ends with the end-of-file mark, else nothing.
+  std::string_view EndMark() const;
+  // The file's last line end, which the lines a merge adds to it get: LF alone, or CR LF (also
+  // for a file without one), so that a file whose lines end with LF stays so.
+  std::string_view LineEnd() const { return line_end_; }
+  // The line end the stream adds to the last line.
   std::string_view MissingLineEnd() const { return missing_end_; }
   std::uint64_t BytesRead() const { return read_; }
 
@@ -39,6 +46,7 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
     between_blocks_ = std::move(between_blocks);
   }
   bool Next(std::string_view& bytes) override;
+  // Bytes of the stream; the content's are the file's bytes as they are.
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
   // Raises when the file holds more than when it was opened, or was written to since: a merge
@@ -49,13 +57,18 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
 
  private:
   [[noreturn]] void Fail(const platform::Failure& failure);
+  void ReadFileAt(std::uint64_t offset, char* buffer, std::size_t size);
+  // The content's last line end, looked for in `end`, its last bytes, and back from them.
+  std::string_view LastLineEnd(std::string_view end);
 
   std::function<void()> between_blocks_;
   std::string path_;
   platform::FileHandle file_ = platform::kNoFile;
   std::uint64_t size_ = 0;
+  std::uint64_t content_ = 0;
   platform::ChangeStamp stamp_;  // when opened
   std::uint64_t read_ = 0;       // of the stream, by Next
+  std::string_view line_end_;
   std::string_view missing_end_;
   std::unique_ptr<char[]> block_;
 };

@@ -33,7 +33,7 @@ class Merge {
         TakeConverted();
       }
     }
-    output_.Flush();
+    output_.Finish();
     counts_.changed = output_.Changed();
     counts_.dropped += existing_messages_ - counts_.present;
     return counts_;

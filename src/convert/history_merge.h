@@ -7,7 +7,7 @@
 //   keeping its own order, the existing file's message first at equal times. A message whose
 //   header shows no time counts as before every time: it follows the message before it in its
 //   file at once.
-// - A converted message equal byte for byte to a message of the existing file is not added: to
+// - A converted message equal to a message of the existing file is not added: to
 //   the existing file's next message, or to one of the existing messages given out before that
 //   no converted message has taken yet, the last UntakenMessages::kMostHeld of them, whatever
 //   their times; one whose header shows no time only to one without a time given out while it
@@ -20,7 +20,10 @@
 //   the history's times: a message's time is read from its own bytes, so both merges give out
 //   the existing file's messages alike and find the history's messages where the first merge
 //   put or found them.
-// - Every byte of the existing file is kept, in its order.
+// - Messages are compared line ends aside: a line that ends with LF alone is the same line as
+//   one that ends with CR LF. The lines added end as the existing file's last line does.
+// - Every byte of the existing file is kept, in its order; a Ctrl-Z at its very end, its
+//   end-of-file mark, stays at the end of the result.
 // - An existing file with bytes but no marker line is not a QIP history: merging into it fails
 //   ("not a QIP history, not merged"), unless it holds exactly what the merge would give.
 #pragma once

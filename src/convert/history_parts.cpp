@@ -276,7 +276,7 @@ bool HistoryParts::Next(HistoryPart& part) {
     return false;
   }
   part_ = &part;
-  part.place = {offset_, 0, 0, false};
+  part.place = {offset_, 0, 0, 0, false};
   part.held.clear();
   part.time = 0;
   holding_ = true;
@@ -310,6 +310,7 @@ bool HistoryParts::Next(HistoryPart& part) {
   }
   if (!holding_) {
     part.place.hash = hash_.Value();
+    part.place.lone_line_feeds = hash_.LoneLineFeeds();
     part.place.hashed = true;
   }
   if (message) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/stream_hash.h"
+#include "convert/merge_line_ends.h"
 #include "platform/failure.h"
 
 namespace ravelin {
@@ -43,9 +43,11 @@ platform::Failure ChangedWhileReadFailure();
 struct PartPlace {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
-  // The StreamHash of all its bytes, where it was needed: for a part too large to hold, which
-  // is compared with others by hash before it is read again.
+  // The LineEndHash of all its bytes, and how many of its LFs have no CR before them, where
+  // they were needed: for a part too large to hold, which is compared with others by hash
+  // before it is read again.
   std::uint64_t hash = 0;
+  std::uint64_t lone_line_feeds = 0;
   bool hashed = false;
 };
 
@@ -106,7 +108,7 @@ class HistoryParts {
   bool begun_ = false;  // the preamble has been given
   bool over_ = false;   // every part has been given
   HistoryPart* part_ = nullptr;
-  StreamHash hash_;
+  LineEndHash hash_;
   bool holding_ = true;
 };
 

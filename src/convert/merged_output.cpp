@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/errors.h"
-#include "convert/stream_hash.h"
 #include "textio/buffers.h"
 
 namespace ravelin {
@@ -37,25 +36,27 @@ void MergedOutput::Flush() {
   }
 }
 
-void MergedOutput::WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size) {
+template <typename WriteBytes>
+void MergedOutput::WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size,
+                             WriteBytes&& write) {
   if (sink_ == nullptr) {
     return;
   }
   if (part.Whole()) {
-    Write(std::string_view(part.held).substr(0, static_cast<std::size_t>(size)));
+    write(std::string_view(part.held).substr(0, static_cast<std::size_t>(size)));
     return;
   }
   if (!buffer_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
   }
-  StreamHash hash;
+  LineEndHash hash;
   for (std::uint64_t done = 0; done < part.place.size;) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - done));
     source.ReadAt(part.place.offset + done, buffer_.get(), n);
     hash.Add(std::string_view(buffer_.get(), n));
     if (done < size) {
-      Write(std::string_view(buffer_.get(),
+      write(std::string_view(buffer_.get(),
                              static_cast<std::size_t>(std::min<std::uint64_t>(n, size - done))));
     }
     done += n;
@@ -71,8 +72,9 @@ void MergedOutput::TakeExisting(const HistoryPart& part) {
     unwritten_ = end;
     return;
   }
-  const std::uint64_t in_file = std::min(end, existing_.FileSize());
-  WritePart(part, existing_, in_file - std::min(in_file, part.place.offset));
+  const std::uint64_t in_file = std::min(end, existing_.ContentSize());
+  WritePart(part, existing_, in_file - std::min(in_file, part.place.offset),
+            [this](std::string_view bytes) { Write(bytes); });
   if (end > in_file) {
     line_end_due_ = existing_.MissingLineEnd();
   }
@@ -94,7 +96,22 @@ void MergedOutput::TakeConverted(const HistoryPart& part, PartSource& source) {
       }
     }
   }
-  WritePart(part, source, part.place.size);
+  if (sink_ != nullptr && existing_.LineEnd() == "\n") {
+    auto write = [this](std::string_view bytes) { Write(bytes); };
+    WritePart(part, source, part.place.size,
+              [this, &write](std::string_view bytes) { lf_writer_.Take(bytes, write); });
+    lf_writer_.Finish(write);
+  } else {
+    WritePart(part, source, part.place.size, [this](std::string_view bytes) { Write(bytes); });
+  }
+}
+
+void MergedOutput::Finish() {
+  if (changed_ && sink_ != nullptr) {
+    line_end_due_ = {};  // nothing follows the existing file's last line but its mark
+    block_.append(existing_.EndMark());
+  }
+  Flush();
 }
 
 }  // namespace ravelin

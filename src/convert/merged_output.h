@@ -8,6 +8,7 @@
 
 #include "convert/existing_history.h"
 #include "convert/history_parts.h"
+#include "convert/merge_line_ends.h"
 
 namespace ravelin {
 
@@ -20,7 +21,9 @@ class OutputSink {
 
 // At the first part that is not the existing file's next one, the existing file's bytes so far
 // are copied out, and from then on every part is written. The line end the existing file lacks
-// at its end is written only when more follows it.
+// at its end is written only when more follows it, and its end-of-file mark after all. The
+// converted parts' lines end as the existing file's first line does: with LF alone there, CR LF
+// otherwise.
 class MergedOutput {
  public:
   // `sink` null: a dry run, which tells whether the result would differ and writes nothing.
@@ -31,8 +34,9 @@ class MergedOutput {
   // A part of the converted history; its bytes, when not held, come from `source`.
   void TakeConverted(const HistoryPart& part, PartSource& source);
 
-  // Writes what waits in the block; after the last part.
-  void Flush();
+  // After the last part: the existing file's end-of-file mark when the result differs from
+  // it, and what waits in the block.
+  void Finish();
 
   // Whether the result differs from the existing file.
   bool Changed() const { return changed_; }
@@ -40,8 +44,12 @@ class MergedOutput {
  private:
   // Bytes go out a block at a time, as a conversion writes them, however small the parts.
   void Write(std::string_view bytes);
-  // The part's bytes up to `size`: held, or read again and checked against its hash.
-  void WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size);
+  void Flush();
+  // The part's bytes up to `size`, through `write`: held, or read again and checked against its
+  // hash.
+  template <typename WriteBytes>
+  void WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size,
+                 WriteBytes&& write);
 
   ExistingHistory& existing_;
   OutputSink* sink_;
@@ -49,6 +57,7 @@ class MergedOutput {
   std::uint64_t unwritten_ = 0;  // bytes of the existing file given, while none is written
   std::string_view line_end_due_;
   std::string block_;               // bytes to write
+  LfWriter lf_writer_;              // the converted parts, into a file whose lines end with LF
   std::unique_ptr<char[]> buffer_;  // bytes read again
 };
 

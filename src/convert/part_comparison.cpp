@@ -2,24 +2,61 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
-#include "convert/stream_hash.h"
+#include "convert/merge_line_ends.h"
 
 namespace ravelin {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-}  // namespace
-
-std::string_view PartComparison::Chunk(const PartBytes& part, std::uint64_t at, std::size_t size,
-                                       char* buffer) {
+// `size` bytes of the part from `at`: held, or read again into `buffer`.
+std::string_view Chunk(const PartBytes& part, std::uint64_t at, std::size_t size, char* buffer) {
   if (part.Whole()) {
     return part.held.substr(static_cast<std::size_t>(at), size);
   }
   part.source.ReadAt(part.place.offset + at, buffer, size);
   return std::string_view(buffer, size);
 }
+
+// A part's bytes a piece at a time, read again a chunk at a time where not held, each LF alone
+// given with a CR before it.
+class WithCrLfReader {
+ public:
+  WithCrLfReader(const PartBytes& part, char* buffer) : part_(part), buffer_(buffer) {}
+
+  // The next bytes, valid until the next call; empty at the end.
+  std::string_view Next() {
+    if (raw_.empty()) {
+      if (at_ >= part_.place.size) {
+        return {};
+      }
+      const auto size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part_.place.size - at_));
+      raw_ = Chunk(part_, at_, size, buffer_);
+      at_ += size;
+    }
+    const std::size_t lone = FindLoneLineFeed(raw_, 0, last_);
+    if (lone == 0) {
+      last_ = '\r';
+      return "\r";
+    }
+    const std::string_view piece = raw_.substr(0, lone);
+    raw_.remove_prefix(piece.size());
+    last_ = piece.back();
+    return piece;
+  }
+
+ private:
+  const PartBytes& part_;
+  char* buffer_;
+  std::uint64_t at_ = 0;
+  std::string_view raw_;
+  char last_ = 0;
+};
+
+}  // namespace
 
 void PartComparison::MakeBuffers() {
   if (!first_) {
@@ -28,52 +65,128 @@ void PartComparison::MakeBuffers() {
   }
 }
 
-std::uint64_t PartComparison::Hash(const PartBytes& part) {
+std::uint64_t PartComparison::Hash(const PartBytes& part, std::uint64_t* lone_line_feeds) {
   if (part.place.hashed) {
+    if (lone_line_feeds != nullptr) {
+      *lone_line_feeds = part.place.lone_line_feeds;
+    }
     return part.place.hash;
   }
-  StreamHash hash;
+  LineEndHash hash;
   if (part.Whole()) {
     hash.Add(part.held);
-    return hash.Value();
+  } else {
+    MakeBuffers();
+    for (std::uint64_t at = 0; at < part.place.size; at += kChunk) {
+      const auto size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - at));
+      hash.Add(Chunk(part, at, size, first_.get()));
+    }
   }
-  MakeBuffers();
-  for (std::uint64_t at = 0; at < part.place.size; at += kChunk) {
-    const auto size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - at));
-    hash.Add(Chunk(part, at, size, first_.get()));
+  if (lone_line_feeds != nullptr) {
+    *lone_line_feeds = hash.LoneLineFeeds();
   }
   return hash.Value();
 }
 
-bool PartComparison::Same(const PartBytes& a, const PartBytes& b) {
-  if (a.place.size != b.place.size ||
-      (a.place.hashed && b.place.hashed && a.place.hash != b.place.hash)) {
-    return false;
+std::uint64_t PartComparison::LoneLineFeeds(const PartBytes& part) {
+  if (part.place.hashed) {
+    return part.place.lone_line_feeds;
   }
-  if (a.Whole() && b.Whole()) {
-    return a.held == b.held;
+  if (part.Whole()) {
+    return ravelin::LoneLineFeeds(part.held);
   }
   MakeBuffers();
-  for (std::uint64_t at = 0; at < a.place.size; at += kChunk) {
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.place.size - at));
-    if (Chunk(a, at, size, first_.get()) != Chunk(b, at, size, second_.get())) {
-      return false;
+  std::uint64_t count = 0;
+  char before = 0;
+  for (std::uint64_t at = 0; at < part.place.size; at += kChunk) {
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - at));
+    const std::string_view bytes = Chunk(part, at, size, first_.get());
+    count += ravelin::LoneLineFeeds(bytes, before);
+    before = bytes.back();
+  }
+  return count;
+}
+
+bool PartComparison::Same(const PartBytes& a, const PartBytes& b) {
+  const bool hashes_differ = a.place.hashed && b.place.hashed && a.place.hash != b.place.hash;
+  if (a.place.size == b.place.size && !hashes_differ) {
+    if (a.Whole() && b.Whole()) {
+      if (a.held == b.held) {
+        return true;
+      }
+    } else {
+      MakeBuffers();
+      bool same = true;
+      for (std::uint64_t at = 0; same && at < a.place.size; at += kChunk) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, a.place.size - at));
+        same = Chunk(a, at, size, first_.get()) == Chunk(b, at, size, second_.get());
+      }
+      if (same) {
+        return true;
+      }
     }
   }
-  return true;
+  // Bytes that differ hold the same lines only where LFs alone stand for CR LFs.
+  const std::uint64_t lone_a = LoneLineFeeds(a);
+  const std::uint64_t lone_b = LoneLineFeeds(b);
+  if ((lone_a == 0 && lone_b == 0) || hashes_differ ||
+      a.place.size + lone_a != b.place.size + lone_b) {
+    return false;
+  }
+  return SameWithCrLf(a, b);
+}
+
+bool PartComparison::SameWithCrLf(const PartBytes& a, const PartBytes& b) {
+  MakeBuffers();
+  WithCrLfReader first(a, first_.get());
+  WithCrLfReader second(b, second_.get());
+  std::string_view from_first;
+  std::string_view from_second;
+  for (;;) {
+    if (from_first.empty()) {
+      from_first = first.Next();
+    }
+    if (from_second.empty()) {
+      from_second = second.Next();
+    }
+    if (from_first.empty() || from_second.empty()) {
+      return from_first.empty() && from_second.empty();
+    }
+    const std::size_t size = std::min(from_first.size(), from_second.size());
+    if (from_first.substr(0, size) != from_second.substr(0, size)) {
+      return false;
+    }
+    from_first.remove_prefix(size);
+    from_second.remove_prefix(size);
+  }
 }
 
 bool PartComparison::Holds(const PartBytes& text, const PartBytes& lines) {
   if (lines.place.size == 0 || Same(text, lines)) {
     return true;
   }
-  if (!text.Whole() || !lines.Whole() || lines.held.back() != '\n') {
+  if (!text.Whole() || !lines.Whole()) {
     return false;
   }
-  for (std::size_t at = text.held.find(lines.held); at != std::string_view::npos;
-       at = text.held.find(lines.held, at + 1)) {
-    if (at == 0 || text.held[at - 1] == '\n') {
+  std::string text_with_cr_lf;
+  std::string lines_with_cr_lf;
+  std::string_view within = text.held;
+  std::string_view sought = lines.held;
+  if (LoneLineFeeds(text) > 0 || LoneLineFeeds(lines) > 0) {
+    text_with_cr_lf = WithCrLf(within);
+    lines_with_cr_lf = WithCrLf(sought);
+    within = text_with_cr_lf;
+    sought = lines_with_cr_lf;
+  }
+  if (sought.back() != '\n') {
+    return false;
+  }
+  for (std::size_t at = within.find(sought); at != std::string_view::npos;
+       at = within.find(sought, at + 1)) {
+    if (at == 0 || within[at - 1] == '\n') {
       return true;
     }
   }

@@ -1,6 +1,7 @@
-// Whether two parts of QIP histories hold the same bytes. Size and hash sort out most that do
-// not; the rest are compared byte for byte, read again where they are not held, since a message
-// taken for one it merely resembles would be lost.
+// Whether two parts of QIP histories hold the same message, line ends aside: a line that ends
+// with LF alone is the same line as one that ends with CR LF. Size and hash sort out most that
+// are not; the rest are compared byte for byte, read again where they are not held, since a
+// message taken for one it merely resembles would be lost.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,18 @@ struct PartBytes {
 class PartComparison {
  public:
   bool Same(const PartBytes& a, const PartBytes& b);
-  // The StreamHash of a part's bytes: as found when it was split, or from them.
-  std::uint64_t Hash(const PartBytes& part);
+  // The LineEndHash of a part's bytes: as found when it was split, or from them; and, into
+  // `lone_line_feeds` when given, how many of its LFs have no CR before them.
+  std::uint64_t Hash(const PartBytes& part, std::uint64_t* lone_line_feeds = nullptr);
+  // How many of the part's LFs have no CR before them.
+  std::uint64_t LoneLineFeeds(const PartBytes& part);
   // Whether `lines` stands whole in `text` from a line's start: as the same bytes, or, when
   // both are held, anywhere in it (a preamble that an earlier merge appended to another).
   bool Holds(const PartBytes& text, const PartBytes& lines);
 
  private:
-  std::string_view Chunk(const PartBytes& part, std::uint64_t at, std::size_t size, char* buffer);
+  // Byte for byte, each LF alone read as CR LF.
+  bool SameWithCrLf(const PartBytes& a, const PartBytes& b);
   void MakeBuffers();
 
   std::unique_ptr<char[]> first_;

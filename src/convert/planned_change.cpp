@@ -17,7 +17,8 @@ OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory*
   std::uint64_t offset = 0;
   std::string_view bytes;
   while (converted.Next(bytes)) {
-    same = same && offset + bytes.size() <= existing->FileSize();
+    // A file that ends with an end-of-file mark holds more than a conversion writes.
+    same = same && offset + bytes.size() <= existing->ContentSize();
     for (std::size_t at = 0; same && at < bytes.size(); at += kChunk) {
       if (!old_bytes) {
         old_bytes = std::make_unique_for_overwrite<char[]>(kChunk);

@@ -80,7 +80,8 @@ void UntakenMessages::Add(const HistoryPart& part, bool converted_waits) {
     }
     Remove(timed_.first);
   }
-  const std::uint64_t hash = compare_.Hash({part.place, part.held, existing_});
+  std::uint64_t lone_line_feeds = 0;
+  const std::uint64_t hash = compare_.Hash({part.place, part.held, existing_}, &lone_line_feeds);
   const std::uint32_t at = NewEntry();
   if (held_ + 1 > buckets_.size()) {
     // Before the new entry is listed, so that rehashing meets only linked ones.
@@ -89,6 +90,7 @@ void UntakenMessages::Add(const HistoryPart& part, bool converted_waits) {
   Entry& entry = entries_[at];
   entry.place = part.place;
   entry.place.hash = hash;
+  entry.place.lone_line_feeds = lone_line_feeds;
   entry.place.hashed = true;
   entry.time = part.time;
   std::uint32_t& first = Bucket(hash);

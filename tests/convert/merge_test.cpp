@@ -44,6 +44,14 @@ const std::string kLong(300 * 1024, 'L');
 const Message Long{"Fox", "11:30:00", kLong};
 const Message LongOther{"Fox", "11:30:00", kLong.substr(1) + "M"};
 
+// The same bytes with every CR LF written as LF alone.
+std::string Lf(std::string bytes) {
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  return bytes;
+}
+
 // `count` copies of `message` followed by `more`, or (`more_first`) preceded by it.
 std::vector<Message> Times(const Message& message, int count, std::vector<Message> more,
                            bool more_first = false) {
@@ -216,6 +224,57 @@ const MergeCase kCases[] = {
      DiChat({A}),
      Qip({A}).substr(0, Qip({A}).size() - 2),
      {OutputChange::kUnchanged, 0, 1}},
+    // A QIP history in another shape: the same messages, and the file keeps its shape.
+    {"a file with LF line ends merged with its own history: left alone",
+     Lf(Qip({A, B})),
+     DiChat({A, B}),
+     Lf(Qip({A, B})),
+     {OutputChange::kUnchanged, 0, 2}},
+    {"a file with LF line ends: added messages end their lines with LF too",
+     Lf(Qip({A, C})),
+     DiChat({A, B, D}),
+     Lf(Qip({A, B, C, D})),
+     {OutputChange::kMerged, 2, 1}},
+    {"a file of both line ends: each kept, added lines as its last",
+     Qip({A}) + Lf(Qip({C})),
+     DiChat({B, C, D}),
+     Qip({A}) + Lf(Qip({B, C, D})),
+     {OutputChange::kMerged, 2, 1}},
+    {"a long message in a file with LF line ends found again",
+     Lf(Qip({A, Long})),
+     DiChat({Long, C}),
+     Lf(Qip({A, Long, C})),
+     {OutputChange::kMerged, 1, 1}},
+    {"a long message added to a file with LF line ends",
+     Lf(Qip({A, Long})),
+     DiChat({LongOther}),
+     Lf(Qip({A, Long, LongOther})),
+     {OutputChange::kMerged, 1, 0}},
+    {"a file ending in Ctrl-Z merged with its own history: left alone",
+     Qip({A, B}) + "\x1a",
+     DiChat({A, B}),
+     Qip({A, B}) + "\x1a",
+     {OutputChange::kUnchanged, 0, 2}},
+    {"a file ending in Ctrl-Z: the mark stays at the end",
+     Qip({A, C}) + "\x1a",
+     DiChat({A, B, D}),
+     Qip({A, B, C, D}) + "\x1a",
+     {OutputChange::kMerged, 2, 1}},
+    {"a last line without its line end before Ctrl-Z gets one when more follows",
+     Qip({A}).substr(0, Qip({A}).size() - 2) + "\x1a",
+     DiChat({A, B}),
+     Qip({A, B}) + "\x1a",
+     {OutputChange::kMerged, 1, 1}},
+    {"an LF file ending in Ctrl-Z without its last line end",
+     Lf(Qip({A, B})).substr(0, Lf(Qip({A, B})).size() - 1) + "\x1a",
+     DiChat({C}),
+     Lf(Qip({A, B, C})) + "\x1a",
+     {OutputChange::kMerged, 1, 0}},
+    {"a Ctrl-Z within the file is a byte of its message",
+     Qip({{"Fox", "10:00:00", "a\x1a"}, B}),
+     DiChat({A, B}),
+     Qip({{"Fox", "10:00:00", "a\x1a"}, A, B}),
+     {OutputChange::kMerged, 1, 1}},
     {"text lines like markers are text",
      Qip({{"Fox", "10:00:00", "--->>>---\r\n" + kRight + " "}}),
      DiChat({B}),
@@ -311,8 +370,9 @@ TEST(Merge, TwoCopiesInEitherOrderGiveTheSameFile) {
 }
 
 // Random histories whose times go back and repeat, some headers without a time, merged into
-// random QIP histories that share some of their messages: a history merged a second time adds
-// nothing and leaves the file as it is.
+// random QIP histories that share some of their messages, with CR LF or LF line ends, some
+// ending with Ctrl-Z or without their last line end: a history merged a second time adds
+// nothing and leaves the file as it is, and the file keeps its shape.
 TEST(Merge, MergingAHistoryAgainChangesNothingWhateverItsTimes) {
   std::mt19937 random(20071224);
   auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
@@ -342,9 +402,26 @@ TEST(Merge, MergingAHistoryAgainChangesNothingWhateverItsTimes) {
     const std::string source = dir / "D[i]Chat_hist_x.txt";
     const std::string output = dir / "x.txt";
     WriteBytes(source, DiChat(history));
-    WriteBytes(output, Qip(existing));
+    std::string file = Qip(existing);
+    const bool lf = below(2) == 0;
+    const bool end_mark = below(3) == 0;
+    if (lf) {
+      file = Lf(file);
+    }
+    if (!file.empty() && below(4) == 0) {
+      file.pop_back();  // the last line's LF
+    }
+    if (end_mark) {
+      file += '\x1a';
+    }
+    WriteBytes(output, file);
     ConvertHistory(source, output, nullptr, {.merge = true});
     const std::string merged = ReadBytes(output);
+    if (lf && !existing.empty()) {
+      EXPECT_EQ(merged.find("\r\n"), std::string::npos) << "an LF file stays one";
+    }
+    EXPECT_EQ(merged.find('\x1a'), end_mark ? merged.size() - 1 : std::string::npos)
+        << "the end-of-file mark stays last, and only there";
     EXPECT_EQ(ConvertHistory(source, output, nullptr, {.merge = true}).change,
               OutputChange::kUnchanged);
     ASSERT_EQ(ReadBytes(output), merged);
@@ -370,6 +447,13 @@ TEST(Merge, ADryRunTellsWhatItWouldDoAndWritesNothing) {
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
             OutputResult(OutputChange::kUnchanged, 0, 3));
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kUnchanged);
+  // The same messages, the last line end cut at its CR and an end-of-file mark after it: a
+  // merge adds nothing, a conversion would write other bytes.
+  const std::string all = Qip({A, B, C});
+  WriteBytes(dir / "x.txt", all.substr(0, all.size() - 1) + "\x1a");
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
+            OutputResult(OutputChange::kUnchanged, 0, 3));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kReplaced);
   WriteBytes(dir / "x.txt", "notes");
   EXPECT_THROW(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge), EFileError);
   EXPECT_EQ(ReadBytes(dir / "x.txt"), "notes");

@@ -7,7 +7,9 @@
 //   merging A into the merge of A and B changes nothing, nor does merging B (histories whose
 //   times never go back);
 //   A then B gives the file B then A gives (times that are all distinct);
-//   a file with bytes but no marker line is refused and kept as it is, unless nothing changes.
+//   a file with bytes but no marker line is refused and kept as it is, unless nothing changes;
+//   all of these also for files whose lines end with LF, or that end with Ctrl-Z, which keep
+//   that shape.
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -102,22 +104,40 @@ std::string Preamble(Input& in) {
   return kPreambles[in.Next(4)];
 }
 
+// The lines of a file, without their line ends (CR LF or LF) or its end-of-file mark.
 std::vector<std::string> Lines(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1a') {
+    bytes.remove_suffix(1);
+  }
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     end = end == std::string_view::npos ? bytes.size() : end + 1;
-    lines.emplace_back(bytes.substr(at, end - at));
+    std::string_view line = bytes.substr(at, end - at);
+    for (char line_end : {'\n', '\r'}) {
+      if (!line.empty() && line.back() == line_end) {
+        line.remove_suffix(1);
+      }
+    }
+    lines.emplace_back(line);
     at = end;
   }
   return lines;
 }
 
+// The same bytes with each CR LF written as LF.
+std::string WithLf(std::string bytes) {
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  return bytes;
+}
+
 // Whether a file can be merged into: empty, or with a marker line.
 bool IsQipHistory(const std::string& bytes) {
   for (const std::string& line : Lines(bytes)) {
-    if (line == "-------------------------------------->-\r\n" ||
-        line == "--------------------------------------<-\r\n") {
+    if (line == "-------------------------------------->-" ||
+        line == "--------------------------------------<-") {
       return true;
     }
   }
@@ -155,6 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string b = dir / "D[i]Chat_hist_b.txt";
   ravelin::test::WriteBytes(a, History(in, times, 0, preamble_a));
   ravelin::test::WriteBytes(b, History(in, times, 1, preamble_b));
+  // How the files are written before histories are merged into them again: as the merge wrote
+  // them, with LF line ends, ending with Ctrl-Z, or both. Read last, so that the seeds of the
+  // other properties keep their meaning.
+  const unsigned shape = in.Next(4);
+  const bool lf = (shape & 1) != 0;
+  const bool end_mark = (shape & 2) != 0;
 
   const ravelin::RunOptions merge{.merge = true};
   auto fresh = [&](const std::string& name, const std::string& first) {
@@ -182,11 +208,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ravelin::test::ReadBytes(dir / "plain.txt") == converted_a,
           "with no existing file a merge converts as a conversion does");
 
-  for (const auto& [name, history, converted] :
-       {std::tuple{"ab.txt", a, converted_a}, std::tuple{"ba.txt", b, converted_b}}) {
+  auto reshaped = [&](const std::string& name, std::string bytes) {
+    bytes = lf ? WithLf(bytes) : bytes;
+    bytes += end_mark ? "\x1a" : "";
+    ravelin::test::WriteBytes(dir / name, bytes);
+    return bytes;
+  };
+  const std::string shaped_a = reshaped("ab.txt", converted_a);
+  const std::string shaped_b = reshaped("ba.txt", converted_b);
+  for (const auto& [name, history, shaped] :
+       {std::tuple{"ab.txt", a, shaped_a}, std::tuple{"ba.txt", b, shaped_b}}) {
     const auto [change, bytes] = merged(name, history);
-    Require(change == ravelin::OutputChange::kUnchanged && bytes == converted,
-            "a history merged into its own conversion changes nothing");
+    Require(change == ravelin::OutputChange::kUnchanged && bytes == shaped,
+            "a history merged into its own conversion changes nothing, whatever its shape");
   }
   if (!IsQipHistory(converted_a) || !IsQipHistory(converted_b)) {
     merged("ab.txt", b);
@@ -195,8 +229,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string ab = merged("ab.txt", b).second;
   const std::string ba = merged("ba.txt", a).second;
-  RequireKept(converted_a, converted_b, ab);
-  RequireKept(converted_b, converted_a, ba);
+  RequireKept(shaped_a, converted_b, ab);
+  RequireKept(shaped_b, converted_a, ba);
+  for (const auto& [shaped, bytes] : {std::pair{shaped_a, ab}, std::pair{shaped_b, ba}}) {
+    Require(
+        !lf || shaped.find('\n') == std::string::npos || bytes.find("\r\n") == std::string::npos,
+        "a file whose lines end with LF stays so");
+    Require(bytes.find('\x1a') == (end_mark ? bytes.size() - 1 : std::string::npos),
+            "the end-of-file mark stays last, and only there");
+  }
   for (const auto& [name, history, bytes] :
        {std::tuple{"ab.txt", b, ab}, std::tuple{"ba.txt", a, ba}}) {
     const auto [change, again] = merged(name, history);
