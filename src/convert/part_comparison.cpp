@@ -168,29 +168,42 @@ bool PartComparison::Holds(const PartBytes& text, const PartBytes& lines) {
   if (lines.place.size == 0 || Same(text, lines)) {
     return true;
   }
-  if (!text.Whole() || !lines.Whole()) {
+  if (!lines.Whole()) {
     return false;
   }
-  std::string text_with_cr_lf;
-  std::string lines_with_cr_lf;
-  std::string_view within = text.held;
-  std::string_view sought = lines.held;
-  if (LoneLineFeeds(text) > 0 || LoneLineFeeds(lines) > 0) {
-    text_with_cr_lf = WithCrLf(within);
-    lines_with_cr_lf = WithCrLf(sought);
-    within = text_with_cr_lf;
-    sought = lines_with_cr_lf;
+  // Looked for after a line end, each LF alone read as CR LF; the text's start counts as one.
+  std::string sought = "\n";
+  if (LoneLineFeeds(lines) > 0) {
+    sought += WithCrLf(lines.held);
+  } else {
+    sought += lines.held;
   }
-  if (sought.back() != '\n') {
+  if (sought.back() != '\n' || sought.size() > text.place.size + LoneLineFeeds(text) + 1) {
     return false;
   }
-  for (std::size_t at = within.find(sought); at != std::string_view::npos;
-       at = within.find(sought, at + 1)) {
-    if (at == 0 || within[at - 1] == '\n') {
-      return true;
+  if (text.Whole()) {
+    std::string within = "\n";
+    if (LoneLineFeeds(text) > 0) {
+      within += WithCrLf(text.held);
+    } else {
+      within += text.held;
+    }
+    return within.find(sought) != std::string::npos;
+  }
+  // Too large to hold: read again a piece at a time, with what a match may begin with kept.
+  MakeBuffers();
+  WithCrLfReader reader(text, first_.get());
+  std::string window = "\n";
+  for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
+    window.append(piece);
+    if (window.size() >= sought.size() + kChunk) {
+      if (window.find(sought) != std::string::npos) {
+        return true;
+      }
+      window.erase(0, window.size() - (sought.size() - 1));
     }
   }
-  return false;
+  return window.find(sought) != std::string::npos;
 }
 
 }  // namespace ravelin

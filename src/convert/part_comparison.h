@@ -29,7 +29,7 @@ class PartComparison {
   // How many of the part's LFs have no CR before them.
   std::uint64_t LoneLineFeeds(const PartBytes& part);
   // Whether `lines` stands whole in `text` from a line's start: as the same bytes, or, when
-  // both are held, anywhere in it (a preamble that an earlier merge appended to another).
+  // `lines` is held, anywhere in it (a preamble that an earlier merge appended to another).
   bool Holds(const PartBytes& text, const PartBytes& lines);
 
  private:
