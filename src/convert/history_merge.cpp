@@ -41,7 +41,10 @@ class Merge {
 
  private:
   PartBytes Existing(const HistoryPart& part) { return {part.place, part.held, existing_}; }
-  PartBytes Converted(const HistoryPart& part) { return {part.place, part.held, converted_again_}; }
+  // A conversion ends every line with CR LF.
+  PartBytes Converted(const HistoryPart& part) {
+    return {part.place, part.held, converted_again_, true};
+  }
 
   void Preambles() {
     HistoryPart existing;

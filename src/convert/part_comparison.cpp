@@ -72,6 +72,14 @@ std::uint64_t PartComparison::Hash(const PartBytes& part, std::uint64_t* lone_li
     }
     return part.place.hash;
   }
+  if (part.only_cr_lf && part.Whole()) {
+    if (lone_line_feeds != nullptr) {
+      *lone_line_feeds = 0;
+    }
+    StreamHash hash;  // as LineEndHash gives it for bytes without an LF alone
+    hash.Add(part.held);
+    return hash.Value();
+  }
   LineEndHash hash;
   if (part.Whole()) {
     hash.Add(part.held);
@@ -90,6 +98,9 @@ std::uint64_t PartComparison::Hash(const PartBytes& part, std::uint64_t* lone_li
 }
 
 std::uint64_t PartComparison::LoneLineFeeds(const PartBytes& part) {
+  if (part.only_cr_lf) {
+    return 0;
+  }
   if (part.place.hashed) {
     return part.place.lone_line_feeds;
   }
@@ -129,7 +140,12 @@ bool PartComparison::Same(const PartBytes& a, const PartBytes& b) {
       }
     }
   }
-  // Bytes that differ hold the same lines only where LFs alone stand for CR LFs.
+  // Bytes that differ hold the same lines only where LFs alone stand for CR LFs: as many more
+  // in one as it is shorter, or, in parts of one size, in both.
+  if (a.place.size == b.place.size ? a.only_cr_lf || b.only_cr_lf
+                                   : (a.place.size < b.place.size ? a : b).only_cr_lf) {
+    return false;
+  }
   const std::uint64_t lone_a = LoneLineFeeds(a);
   const std::uint64_t lone_b = LoneLineFeeds(b);
   if ((lone_a == 0 && lone_b == 0) || hashes_differ ||

@@ -17,6 +17,8 @@ struct PartBytes {
   const PartPlace& place;
   std::string_view held;
   PartSource& source;
+  // Every LF of it has a CR before it, as in a conversion, which need not be looked for.
+  bool only_cr_lf = false;
   bool Whole() const { return held.size() == place.size; }
 };
 
