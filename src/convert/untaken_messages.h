@@ -21,7 +21,7 @@ namespace ravelin {
 //     is looked for only among those: it is the same message only in the same place.
 class UntakenMessages {
  public:
-  static constexpr std::size_t kMostHeld = 32768;
+  static constexpr std::size_t kMostHeld = 8192;
 
   UntakenMessages(PartSource& existing, PartComparison& compare)
       : existing_(existing), compare_(compare) {}
