@@ -106,7 +106,8 @@ class Replacement {
 
 // While one lives, the folders outputs are written into stay open between them (each is checked
 // to still be the folder of its path before it is used again), and each is looked through once
-// for temporary files that runs which are gone left behind. A run holds one for its length;
+// for temporary files that no writer holds any more, which runs that are gone left behind
+// (platform/temporary_names.h). A run holds one for its length;
 // without one, each output opens its folder and looks through it anew.
 class ReplacementSession {
  public:

@@ -17,6 +17,7 @@
 #include "platform/posix/held_folders.h"
 #include "platform/posix/native.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/temporary_files.h"
 #include "platform/temporary_names.h"
 
 namespace ravelin::platform {
@@ -37,16 +38,21 @@ struct Replacement::State {
   FileIdentity written_identity;  // the new file's, which it keeps once in place
   std::string temp_name;          // inside the folder, while the file has one
   std::string final_name;         // inside the folder
+  // The new file's lock, held by a second descriptor once the file is closed: a temporary
+  // name is held by its writer until it is gone (platform/posix/temporary_files.h).
+  FileHandle holder = kNoFile;
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
-    CloseQuietly(file);
-    CloseQuietly(old_file);
+    // The name goes before the lock, so that no cleanup ever finds it unheld.
     if (folder && !temp_name.empty()) {
       unlinkat(folder->fd, temp_name.c_str(), 0);
     }
+    CloseQuietly(file);
+    CloseQuietly(holder);
+    CloseQuietly(old_file);
   }
 };
 
@@ -155,8 +161,9 @@ Outcome CreateNewFile(State& r) {
   }
   if (fd >= 0) {
     r.unnamed = true;
+    LockWholeFile(fd, true);  // before it has any name, which it then takes held
   } else if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
-               fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+               fd = CreateHeldTemporaryFile(folder, name);
                return fd >= 0 ? 0 : -1;
              })) {
     return failure;
@@ -292,6 +299,7 @@ Outcome PutInPlace(State& r) {
       return failure;
     }
     r.unnamed = false;
+    r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);
     if (auto failure = CloseWritten(r)) {
       if (at_final_name) {
         unlinkat(folder, r.final_name.c_str(), 0);
@@ -301,8 +309,11 @@ Outcome PutInPlace(State& r) {
     if (at_final_name) {
       return std::nullopt;
     }
-  } else if (auto failure = CloseWritten(r)) {
-    return failure;
+  } else {
+    r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);
+    if (auto failure = CloseWritten(r)) {
+      return failure;
+    }
   }
   return RenameIntoPlace(r);
 }

@@ -14,7 +14,10 @@
 namespace ravelin::platform {
 
 struct Replacement::State {
-  HANDLE file = INVALID_HANDLE_VALUE;    // the new file, under its temporary name
+  // The new file, under its temporary name, open until it has its final name: shared for
+  // reading and deletion only (renaming it takes deletion), and locked whole, so that another
+  // run's cleanup, which must open it alone and lock it, leaves it (leftovers.h).
+  HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temp_path;                // extended-length, while the file has that name
   std::wstring final_path;               // native, as the W functions take it
   bool replacing = false;                // an entry of the final name existed then
@@ -25,11 +28,11 @@ struct Replacement::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
+    if (!temp_path.empty()) {
+      DeleteFileW(temp_path.c_str());  // gone once closed
+    }
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
-    }
-    if (!temp_path.empty()) {
-      DeleteFileW(temp_path.c_str());
     }
   }
 };
@@ -142,9 +145,13 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
     if (auto failure = LongPath(prefix + TemporaryName(attempt), temp)) {
       return failure;
     }
-    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      // Seen by a cleanup of another system too (Wine passes it on to Linux as a lock).
+      OVERLAPPED whole{};
+      LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                 &whole);
       auto state = std::make_unique<State>();
       state->file = handle;
       state->temp_path = std::move(temp);
@@ -216,13 +223,8 @@ Outcome Replacement::Keep() {
   if (r.replacing && !FlushFileBuffers(r.file)) {
     failure = LastFailure();
   }
-  if (!failure) {
-    HANDLE handle = std::exchange(r.file, INVALID_HANDLE_VALUE);
-    if (!CloseHandle(handle)) {
-      failure = LastFailure();
-    }
-  }
-  // A new file never replaces a name that appeared while it was written.
+  // A new file never replaces a name that appeared while it was written. It is moved while
+  // still open, held until it has its final name.
   const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!failure &&
       !MoveFileExW(r.temp_path.c_str(), r.final_path.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
