@@ -171,8 +171,12 @@ class RunObserver {
 };
 
 // Converts every file of `list` in order. Outputs that replace files wait in batches, so that
-// many of them cost one flush to disk; a new file with nothing waiting before it goes in place
-// at once. Whatever ends the run (its end, a failure, a stop), every output of a file counted
+// many of them cost one flush to disk; a new file with nothing waiting before it, and a merged
+// file, go in place at once. An output decided by a look at the file it replaces (a merge, or a
+// replacement that loses nothing) replaces only that file, unchanged since: a merge is made
+// again from what another program left meanwhile (a few times), and a file changed at every
+// try, or a replaced file changed while its batch waited, fails ("File access denied", the
+// reason platform::kChangedMeanwhileReason) and stays as the other program left it. Whatever ends the run (its end, a failure, a stop), every output of a file counted
 // as finished is in place first. A run never replaces a history of its list nor an output it
 // wrote itself (two names that meet on a folder that ignores case): that file fails with "File
 // access denied". A request to stop is honoured between blocks: the file being written is

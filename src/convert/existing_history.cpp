@@ -27,6 +27,7 @@ bool ExistingHistory::Open(const std::string& path) {
   read_ = 0;
   size_ = 0;
   missing_end_ = {};
+  look_.reset();
   if (auto failure = platform::OpenForReading(path_, file_, size_)) {
     size_ = 0;
     if (failure->kind == platform::FailureKind::kFileNotFound) {
@@ -36,6 +37,9 @@ bool ExistingHistory::Open(const std::string& path) {
   }
   if (auto failure = platform::ChangeStampOf(file_, stamp_)) {
     Fail(*failure);
+  }
+  if (auto identity = platform::IdentityOfOpenFile(file_)) {
+    look_ = platform::FileLook{*identity, stamp_};
   }
   if (!block_) {
     block_ = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/history_parts.h"
 #include "platform/files.h"
+#include "platform/replacement.h"
 
 namespace ravelin {
 
@@ -47,6 +49,10 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   void CheckUnchanged();
   bool IsOpen() const { return file_ != platform::kNoFile; }
 
+  // The file as it was when opened (what was read is what it held then), for a replacement to
+  // replace only that file, unchanged since; nothing when none was opened.
+  std::optional<platform::FileLook> Look() const { return look_; }
+
  private:
   [[noreturn]] void Fail(const platform::Failure& failure);
 
@@ -55,7 +61,8 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   platform::FileHandle file_ = platform::kNoFile;
   std::uint64_t size_ = 0;
   platform::ChangeStamp stamp_;  // when opened
-  std::uint64_t read_ = 0;       // of the stream, by Next
+  std::optional<platform::FileLook> look_;
+  std::uint64_t read_ = 0;  // of the stream, by Next
   std::string_view missing_end_;
   std::unique_ptr<char[]> block_;
 };

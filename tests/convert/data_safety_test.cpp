@@ -23,6 +23,7 @@
 #include "support/child_process.h"
 #include "support/failing_calls.h"
 #include "support/histories.h"
+#include "support/messages.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
 
@@ -155,6 +156,39 @@ TEST(DataSafety, AnOldOutputEditedDuringTheRunDoesNotMixIn) {
   EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), "");
   EXPECT_TRUE(edited);
   EXPECT_TRUE(ReadBytes(destination / "x.txt") == converted);
+}
+
+// An old output that a look found to hold nothing the history lacks is replaced only as it was
+// then: one that QIP writes a message into while its replacement waits for its batch is left as
+// QIP left it, and the file fails as changed. Both ways of looking are taken: the old output as
+// the first messages of the new one, and a read of both files.
+TEST(DataSafety, AnOldOutputChangedAfterTheLookIsNotReplaced) {
+  TempDir source;
+  TempDir destination;
+  const std::vector<test::Message> messages = test::Messages("Fox", 0, 10, 3);
+  AddHistory(source, "a.txt", test::DiChat(messages));
+  AddHistory(source, "b.txt", test::DiChat(messages));
+  WriteBytes(destination / "a.txt", test::Qip({messages[0]}));
+  WriteBytes(destination / "b.txt", test::Qip({messages[0], messages[2]}));
+  const std::string late = test::Qip({{"Owl", "12:00:00", "written by QIP meanwhile"}});
+  test::RecordingObserver observer;
+  observer.go_on = true;
+  observer.after_file = [&](int number) {
+    if (number == 1) {  // both wait for their batch now
+      for (const char* name : {"a.txt", "b.txt"}) {
+        const int fd = open((destination / name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_EQ(write(fd, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+        close(fd);
+      }
+    }
+  };
+  EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer, {}), "");
+  EXPECT_EQ(observer.failures,
+            (Names{"0:File access denied:" + FolderOf(destination.Path()) + "a.txt",
+                   "1:File access denied:" + FolderOf(destination.Path()) + "b.txt"}));
+  EXPECT_EQ(ReadBytes(destination / "a.txt"), test::Qip({messages[0]}) + late);
+  EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Qip({messages[0], messages[2]}) + late);
+  EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt", "b.txt"}));
 }
 
 // No memory for one file's work is that file's failure, named, and the run goes on after it.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -88,6 +89,8 @@ TEST_F(MergeFaultTest, AFailureAtAnyPointLeavesTheExistingFileAsItWas) {
       {"flushing", [](auto& c) { c.fsync = FailingFsync; }, EIO, "I/O error 5"},
       {"closing", [](auto& c) { c.close = FailingClose; }, EIO, "I/O error 5"},
       {"renaming", [](auto& c) { c.renameat = FailingRename; }, EACCES, "File access denied"},
+      {"exchanging the names", [](auto& c) { c.renameat2 = FailingRename2; }, EACCES,
+       "File access denied"},
   };
   for (bool unnamed : {true, false}) {
     for (const Case& c : cases) {
@@ -208,6 +211,73 @@ TEST_F(MergeFaultTest, AnEditOfTheExistingFileWhileItIsMergedFailsTheMerge) {
     EXPECT_EQ(ReadBytes(Output()), edited);
     EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
     ASSERT_LT(moment, 1000);
+  }
+}
+
+// What another program does to the existing file while the merged one is flushed, after the
+// merge's last look at it: QIP appends a message, or another program saves the file by a
+// rename. The merge is made again from what the file holds now, so that nothing of it is lost;
+// one changed at every try fails as changed, and the file stays as the other program left it.
+std::function<void()> on_flush;
+int FlushActing(int fd) {
+  if (on_flush) {
+    on_flush();
+  }
+  return ::fsync(fd);
+}
+
+TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
+  const std::string late = test::Qip({{"Owl", "12:30:00", "sent while the merge was flushed"}});
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& late);
+  };
+  const Case cases[] = {
+      {"QIP appends",
+       [](const std::string& path, const std::string& late) {
+         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_EQ(write(fd, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+         close(fd);
+       }},
+      {"another program saves it by a rename",
+       [](const std::string& path, const std::string& late) {
+         WriteBytes(path + ".new", ReadBytes(path) + late);
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+  };
+  // What merging into the changed file gives.
+  WriteBytes(Output(), existing_ + late);
+  const OutputResult expected_result = ConvertHistory(Source(), Output(), nullptr, {.merge = true});
+  const std::string expected = ReadBytes(Output());
+  for (bool every_try : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (every_try ? " at every try" : " once"));
+      WriteBytes(Output(), existing_);
+      test::SwappedCalls restore;
+      platform::Calls().fsync = FlushActing;
+      int changes = 0;
+      on_flush = [&] {
+        if (every_try || changes == 0) {
+          ++changes;
+          c.change(Output(), late);
+        }
+      };
+      try {
+        EXPECT_EQ(ConvertHistory(Source(), Output(), nullptr, {.merge = true}), expected_result);
+        EXPECT_FALSE(every_try);
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(ReadBytes(Output()) == expected);
+      } catch (const EInOutError& e) {
+        EXPECT_TRUE(every_try);
+        EXPECT_EQ(changes, 3);
+        EXPECT_EQ(e.Message(), "File access denied");
+        EXPECT_EQ(std::string(e.Failure().reason), platform::kChangedMeanwhileReason);
+        EXPECT_EQ(e.Path(), Output());
+        EXPECT_TRUE(ReadBytes(Output()) == existing_ + late + late + late);
+      }
+      on_flush = nullptr;
+      EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
+    }
   }
 }
 

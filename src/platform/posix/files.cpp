@@ -45,10 +45,7 @@ Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp) {
   if (fstat(static_cast<int>(file), &st) != 0) {
     return FailureFromErrno(errno);
   }
-  constexpr std::int64_t kNanoseconds = 1000000000;
-  stamp.changed = std::int64_t{st.st_ctim.tv_sec} * kNanoseconds + st.st_ctim.tv_nsec;
-  stamp.modified = std::int64_t{st.st_mtim.tv_sec} * kNanoseconds + st.st_mtim.tv_nsec;
-  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp = StampFrom(st);
   return std::nullopt;
 }
 

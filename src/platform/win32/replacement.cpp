@@ -23,6 +23,10 @@ struct Replacement::State {
   bool replacing = false;                // an entry of the final name existed then
   std::optional<FileIdentity> replaced;  // its identity, when the system gave it
   bool replaced_has_other_names = false;
+  std::optional<FileLook> found;  // the old file as Create found it
+  // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
+  enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
+  FileLook look;  // with kLookedAt
 
   State() = default;
   State(const State&) = delete;
@@ -48,6 +52,40 @@ Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
     }
     data += written;
     size -= written;
+  }
+  return std::nullopt;
+}
+
+FileLook LookFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  const auto written =
+      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime);
+  // As ChangeStampOf tells it: the time of the last write stands for both times.
+  return {IdentityFrom(info),
+          {written, written, (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow}};
+}
+
+// Whether the final name still leads to the file that was looked at, unchanged. (A program
+// that has it open keeps the move from replacing it.)
+Outcome CheckLookedAt(const Replacement::State& r) {
+  if (r.guard != Replacement::State::Guard::kLookedAt) {
+    return std::nullopt;
+  }
+  HANDLE now = CreateFileW(r.final_path.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (now == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? ChangedMeanwhileFailure() : FailureFromCode(error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool told = GetFileInformationByHandle(now, &info);
+  CloseHandle(now);
+  if (!told) {
+    return LastFailure();
+  }
+  if (!(LookFrom(info) == r.look)) {
+    return ChangedMeanwhileFailure();
   }
   return std::nullopt;
 }
@@ -162,6 +200,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       if (exists && InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
         state->replaced = IdentityFrom(info);
         state->replaced_has_other_names = info.nNumberOfLinks > 1;
+        state->found = LookFrom(info);
       }
       out.state_ = std::move(state);
       return std::nullopt;
@@ -223,22 +262,43 @@ Outcome Replacement::Keep() {
   if (r.replacing && !FlushFileBuffers(r.file)) {
     failure = LastFailure();
   }
+  if (!failure) {
+    failure = CheckLookedAt(r);
+  }
   // A new file never replaces a name that appeared while it was written. It is moved while
   // still open, held until it has its final name.
-  const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
+  const DWORD replace =
+      r.replacing && r.guard != State::Guard::kFree ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!failure &&
       !MoveFileExW(r.temp_path.c_str(), r.final_path.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
-    failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                  ? Failure{FailureKind::kAccessDenied, static_cast<int>(error),
-                            "a file of that name appeared meanwhile"}
-                  : FailureFromCode(error);
+    failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NameTakenFailure()
+                                                                          : FailureFromCode(error);
   }
   if (!failure) {
     r.temp_path.clear();
   }
   Discard();
   return failure;
+}
+
+void Replacement::KeepOnlyOver(const FileLook& look) {
+  if (state_) {
+    state_->guard = State::Guard::kLookedAt;
+    state_->look = look;
+  }
+}
+
+void Replacement::KeepOnlyOverFound() {
+  if (state_ && state_->found) {
+    KeepOnlyOver(*state_->found);
+  }
+}
+
+void Replacement::KeepOnlyIfFree() {
+  if (state_) {
+    state_->guard = State::Guard::kFree;
+  }
 }
 
 void Replacement::Discard() {
