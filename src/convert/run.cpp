@@ -16,6 +16,7 @@
 #include "convert/own_files.h"
 #include "convert/planned_change.h"
 #include "convert/rules.h"
+#include "platform/merge_turn.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
 #include "textio/line_block.h"
@@ -287,6 +288,14 @@ platform::Outcome Run::TryMerge(int number, const std::string& path, LogReader& 
 // Not held in the batch: the file could change while the batch waits, and only a merge made of
 // what it holds may replace it.
 OutputResult Run::MergeFile(int number, const std::string& path, LogReader& source) {
+  // Another run merging into the file goes first: this one then reads what it left.
+  platform::MergeTurn turn;
+  turn.Take(
+      path, [&] { observer_.Waiting(number); },
+      [&] {
+        StopIfAsked();
+        observer_.Progress(number, 0, source.SizeWhenOpened());
+      });
   OutputResult result;
   for (int attempt = 1;; ++attempt) {
     const platform::Outcome changed = TryMerge(number, path, source, result);

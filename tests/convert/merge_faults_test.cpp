@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/failing_calls.h"
 #include "support/messages.h"
+#include "support/recording_observer.h"
 #include "support/temp_dir.h"
 
 namespace ravelin {
@@ -279,6 +281,86 @@ TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
       EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
     }
   }
+}
+
+// Two runs that merge other copies of a history into one file at once take turns: the second
+// waits while the first reads and writes (held here between two blocks of its reading), then
+// merges into what the first put in place. Every message of both copies and of the file is
+// there once, and neither run reads a file the other replaces.
+TEST_F(MergeFaultTest, TwoMergesIntoOneFileTakeTurns) {
+  TempDir other;
+  const std::vector<test::Message> theirs = Messages("Cat", 3, 7, 500);
+  WriteBytes(other / "D[i]Chat_hist_x.txt", test::DiChat(theirs));
+  // What the two give one after the other.
+  WriteBytes(Output(), existing_);
+  ASSERT_EQ(ConvertHistory(Source(), Output(), nullptr, {.merge = true}).change,
+            OutputChange::kMerged);
+  ASSERT_EQ(ConvertHistory(other / "D[i]Chat_hist_x.txt", Output(), nullptr, {.merge = true}).added,
+            theirs.size());
+  const std::string both = ReadBytes(Output());
+  WriteBytes(Output(), existing_);
+
+  // The second run, started before the first: it waits for a byte, then merges, telling when
+  // it has to wait.
+  int go[2];
+  int told[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t second = fork();
+  if (second == 0) {
+    close(told[0]);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) {
+      _exit(2);
+    }
+    class Second final : public RunObserver {
+     public:
+      explicit Second(int fd) : fd_(fd) {}
+      void Waiting(int) override { [[maybe_unused]] ssize_t n = write(fd_, "w", 1); }
+      void Finished(int, const OutputResult& result) override { added = result.added; }
+      std::uint64_t added = 0;
+
+     private:
+      int fd_;
+    } observer(told[1]);
+    FolderRunList list(test::FolderOf(other.Path()), test::FolderOf(dir.Path()),
+                       {"D[i]Chat_hist_x.txt"});
+    try {
+      RunConversion(list, observer, {.merge = true});
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(observer.added == theirs.size() ? 0 : 4);
+  }
+  close(go[0]);
+  close(told[1]);
+  bool waited = false;
+  class First final : public ConversionProgress {
+   public:
+    explicit First(std::function<void()> once) : once_(std::move(once)) {}
+    void Progress(std::uint64_t done, std::uint64_t) override {
+      if (done > 0 && once_) {
+        std::exchange(once_, nullptr)();
+      }
+    }
+
+   private:
+    std::function<void()> once_;
+  } first([&] {
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    char byte = 0;
+    waited = read(told[0], &byte, 1) == 1;  // else it ended without waiting
+  });
+  const OutputResult result = ConvertHistory(Source(), Output(), &first, {.merge = true});
+  int status = 0;
+  waitpid(second, &status, 0);
+  close(go[1]);
+  close(told[0]);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(result.change, OutputChange::kMerged);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ReadBytes(Output()) == both);
+  EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
 }
 
 }  // namespace
