@@ -89,6 +89,14 @@ void ExistingHistory::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
   }
 }
 
+void ExistingHistory::RefuseIfOpenForWriting() {
+  if (IsOpen()) {
+    if (auto failure = platform::RefuseIfOpenForWriting(path_, file_)) {
+      Fail(*failure);
+    }
+  }
+}
+
 void ExistingHistory::CheckUnchanged() {
   if (!IsOpen()) {
     return;  // a file that appeared meanwhile is not replaced (platform::Replacement)

@@ -43,6 +43,11 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   bool Next(std::string_view& bytes) override;
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
+  // Raises "the file is in use by another program" when another program has it open for
+  // writing, where the system tells (platform::RefuseIfOpenForWriting): a merge would replace
+  // what it writes next.
+  void RefuseIfOpenForWriting();
+
   // Raises when the file holds more than when it was opened, or was written to since: a merge
   // of what was read would replace what another program added meanwhile, or mix bytes read
   // before an edit with bytes read after it.

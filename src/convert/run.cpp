@@ -253,6 +253,7 @@ platform::Outcome Run::TryMerge(int number, const std::string& path, LogReader& 
   ExistingHistory existing;
   if (output.Replaced()) {
     existing.Open(path);
+    existing.RefuseIfOpenForWriting();
   }
   ReplacementSink sink(output, path);
   const MergeCounts counts = MergeConversion(source, converted_[0], existing, &sink,

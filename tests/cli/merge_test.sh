@@ -106,6 +106,15 @@ done
 check "--merge goes with a conversion only" "ravelin-convert: --merge goes with a conversion only" \
   "$("$bin" -m --list "$old" 2>&1 | head -n 1)"
 
+# A file that another program keeps open for writing is not merged: that program may write to
+# it at any moment.
+exec 3>>"$qip/fox.txt"
+expect "a file open for writing elsewhere" 1 "" \
+  "ravelin-convert: $qip/fox.txt: File access denied. (the file is in use by another program)
+Merged 0 of 1 history file: 0 messages added, 0 already there." -m "$laptop" "$qip"
+exec 3>&-
+check "a file open for writing elsewhere is kept" "$all" "$(hex "$qip/fox.txt")"
+
 # Two runs that merge into one file take turns. Another run holding its turn (as a run holds it,
 # an flock of the file) keeps this one waiting, which it says; then it merges into what is there.
 turns=$work/turns

@@ -283,6 +283,30 @@ TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
   }
 }
 
+// A file that another program keeps open for writing may change at any moment: it is not
+// merged, and the merge says why before reading it. (The system tells of such a program through
+// a lease, granted to the file's owner: the user running the tests.)
+TEST_F(MergeFaultTest, AFileAnotherProgramHasOpenForWritingIsNotMerged) {
+  WriteBytes(Output(), existing_);
+  const int writer = open(Output().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  test::RecordingObserver observer;
+  FolderRunList list(test::FolderOf(dir.Path()), test::FolderOf(dir.Path()),
+                     {"D[i]Chat_hist_x.txt"});
+  std::string reason;
+  try {
+    RunConversion(list, observer, {.merge = true});
+  } catch (const EInOutError& e) {
+    reason = e.Failure().reason != nullptr ? e.Failure().reason : "";
+  }
+  close(writer);
+  EXPECT_EQ(reason, platform::kInUseReason);
+  EXPECT_EQ(observer.failures,
+            (Names{"0:File access denied:" + test::FolderOf(dir.Path()) + "x.txt"}));
+  EXPECT_EQ(observer.progress.size(), 1u);  // opened, and nothing read
+  ExpectExistingKept();
+}
+
 // Two runs that merge other copies of a history into one file at once take turns: the second
 // waits while the first reads and writes (held here between two blocks of its reading), then
 // merges into what the first put in place. Every message of both copies and of the file is

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,17 @@ Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t 
         return Calls().pread(static_cast<int>(file), buffer, capacity, static_cast<off_t>(offset));
       },
       got);
+}
+
+Outcome RefuseIfOpenForWriting(std::string_view, FileHandle file) {
+  const int fd = static_cast<int>(file);
+  // A lease's break is told by a signal, which no handler expects: one ignored unless handled.
+  fcntl(fd, F_SETSIG, SIGURG);
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    return std::nullopt;
+  }
+  return errno == EAGAIN ? Outcome(InUseFailure()) : std::nullopt;
 }
 
 void CloseReading(FileHandle& file) {
