@@ -19,6 +19,7 @@
 #include "platform/stop_signals.h"
 #include "support/child_process.h"
 #include "support/failing_calls.h"
+#include "support/leases.h"
 #include "support/messages.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
@@ -287,6 +288,9 @@ TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
 // merged, and the merge says why before reading it. (The system tells of such a program through
 // a lease, granted to the file's owner: the user running the tests.)
 TEST_F(MergeFaultTest, AFileAnotherProgramHasOpenForWritingIsNotMerged) {
+  if (!test::LeasesGranted(dir)) {
+    GTEST_SKIP() << "no leases here";
+  }
   WriteBytes(Output(), existing_);
   const int writer = open(Output().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(writer, 0);

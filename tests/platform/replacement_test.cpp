@@ -18,6 +18,7 @@
 
 #include "platform/posix/system_calls.h"
 #include "support/failing_calls.h"
+#include "support/leases.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -379,6 +380,9 @@ TEST(Replacement, ReplacesTheFileLookedAtWhenNothingChanged) {
 // names. Told by a lease, which the owner of the file, or root, may take.
 TEST(Replacement, LeavesAFileAnotherProgramHasOpenForWriting) {
   test::TempDir dir;
+  if (!test::LeasesGranted(dir)) {
+    GTEST_SKIP() << "no leases here";
+  }
   const std::string path = dir / "out.txt";
   test::WriteBytes(path, "old");
   for (bool open_before : {true, false}) {
