@@ -88,6 +88,14 @@ RunReport::Totals RunReport::Sum() const {
   return totals;
 }
 
+void RunReport::Waiting(int number) {
+  const FolderRunList& list = folders_.list;
+  EndProgress();
+  PrintError(ShownPath(folders_.destination, OutputName(list.Name(number))),
+             "another run is merging into it: waiting for it to finish");
+  ShowFile(number, std::nullopt);
+}
+
 bool RunReport::Failed(int number, const Exception& failure) {
   EndProgress();
   PrintError(ShownPathOf(number, failure), ReportedText(failure));

@@ -41,6 +41,8 @@ class RunReport final : public RunObserver {
   void Begin();
   void Started(int number, std::uint64_t size) override;
   void Progress(int number, std::uint64_t done, std::uint64_t total) override;
+  // Says that the output waits for another run's merge, on a line of its own.
+  void Waiting(int number) override;
   void Finished(int number, const OutputResult& result) override;
   // Prints the failure with the path of its file; true with keep_going.
   bool Failed(int number, const Exception& failure) override;

@@ -176,6 +176,10 @@ class RunObserver {
   // Between blocks of file `number`: `done` of its `total` bytes read (a merge counts the bytes
   // of the existing output too).
   virtual void Progress(int /*number*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+  // File `number` is to be merged into an output that another run of this program is merging
+  // into: this run waits for that one to finish it (platform/merge_turn.h), with moments to stop
+  // and Progress told meanwhile as between blocks.
+  virtual void Waiting(int /*number*/) {}
   // File `number` is converted: its output is in place, or waits in the batch (in a dry run:
   // what would be done).
   virtual void Finished(int /*number*/, const OutputResult& /*result*/) {}
@@ -187,16 +191,20 @@ class RunObserver {
 };
 
 // Converts every file of `list` in order. Outputs that replace files wait in batches, so that
-// many of them cost one flush to disk; a new file with nothing waiting before it goes in place
-// at once. Whatever ends the run (its end, a failure, a stop), every output of a file counted
-// as finished is in place first. A run never replaces a history of its list nor an output it
-// wrote itself (two names that meet on a folder that ignores case): that file fails with "File
-// access denied". A request to stop is honoured between blocks: the file being written is
-// dropped and StopRequested raised. With `options.merge` an existing output that is not a QIP
-// history fails ("not a QIP history, not merged") unless it holds exactly what the history
-// converts into. Without `merge` or `replace`, an existing output that holds anything the
-// history lacks is looked at once its replacement is written, and left as it was
-// (EReplaceRefused).
+// many of them cost one flush to disk; a new file with nothing waiting before it, and a merged
+// file, go in place at once. An output decided by a look at the file it replaces (a merge, or a
+// replacement that loses nothing) replaces only that file, unchanged since: a merge is made
+// again from what another program left meanwhile (a few times), and a file changed at every
+// try, or a replaced file changed while its batch waited, fails ("File access denied", the
+// reason platform::kChangedMeanwhileReason) and stays as the other program left it. Whatever ends
+// the run (its end, a failure, a stop), every output of a file counted as finished is in place
+// first. A run never replaces a history of its list nor an output it wrote itself (two names that
+// meet on a folder that ignores case): that file fails with "File access denied". A request to stop
+// is honoured between blocks: the file being written is dropped and StopRequested raised. With
+// `options.merge` an existing output that is not a QIP history fails ("not a QIP history, not
+// merged") unless it holds exactly what the history converts into. Without `merge` or `replace`, an
+// existing output that holds anything the history lacks is looked at once its replacement is
+// written, and left as it was (EReplaceRefused).
 void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options = {});
 
 // Raises StopRequested once a stop signal has come: what the run does between blocks, for a

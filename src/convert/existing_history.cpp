@@ -36,6 +36,7 @@ bool ExistingHistory::Open(const std::string& path) {
   content_ = 0;
   line_end_ = "\r\n";
   missing_end_ = {};
+  look_.reset();
   if (auto failure = platform::OpenForReading(path_, file_, size_)) {
     size_ = 0;
     if (failure->kind == platform::FailureKind::kFileNotFound) {
@@ -45,6 +46,9 @@ bool ExistingHistory::Open(const std::string& path) {
   }
   if (auto failure = platform::ChangeStampOf(file_, stamp_)) {
     Fail(*failure);
+  }
+  if (auto identity = platform::IdentityOfOpenFile(file_)) {
+    look_ = platform::FileLook{*identity, stamp_};
   }
   if (!block_) {
     block_ = std::make_unique_for_overwrite<char[]>(TextBuffers::kBlockSize);
@@ -145,6 +149,14 @@ void ExistingHistory::ReadAt(std::uint64_t offset, char* buffer, std::size_t siz
     std::memcpy(buffer, missing_end_.data() + into_end, size);
   } else if (size > 0) {
     Fail(platform::ShrunkFailure());  // asked past the stream: nothing there to give
+  }
+}
+
+void ExistingHistory::RefuseIfOpenForWriting() {
+  if (IsOpen()) {
+    if (auto failure = platform::RefuseIfOpenForWriting(path_, file_)) {
+      Fail(*failure);
+    }
   }
 }
 

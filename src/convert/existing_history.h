@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/history_parts.h"
 #include "platform/files.h"
+#include "platform/replacement.h"
 
 namespace ravelin {
 
@@ -49,11 +51,20 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   // Bytes of the stream; the content's are the file's bytes as they are.
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
+  // Raises "the file is in use by another program" when another program has it open for
+  // writing, where the system tells (platform::RefuseIfOpenForWriting): a merge would replace
+  // what it writes next.
+  void RefuseIfOpenForWriting();
+
   // Raises when the file holds more than when it was opened, or was written to since: a merge
   // of what was read would replace what another program added meanwhile, or mix bytes read
   // before an edit with bytes read after it.
   void CheckUnchanged();
   bool IsOpen() const { return file_ != platform::kNoFile; }
+
+  // The file as it was when opened (what was read is what it held then), for a replacement to
+  // replace only that file, unchanged since; nothing when none was opened.
+  std::optional<platform::FileLook> Look() const { return look_; }
 
  private:
   [[noreturn]] void Fail(const platform::Failure& failure);
@@ -67,7 +78,8 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   std::uint64_t size_ = 0;
   std::uint64_t content_ = 0;
   platform::ChangeStamp stamp_;  // when opened
-  std::uint64_t read_ = 0;       // of the stream, by Next
+  std::optional<platform::FileLook> look_;
+  std::uint64_t read_ = 0;  // of the stream, by Next
   std::string_view line_end_;
   std::string_view missing_end_;
   std::unique_ptr<char[]> block_;

@@ -16,6 +16,7 @@
 #include "convert/own_files.h"
 #include "convert/planned_change.h"
 #include "convert/rules.h"
+#include "platform/merge_turn.h"
 #include "platform/replacement.h"
 #include "platform/stop_signals.h"
 #include "textio/line_block.h"
@@ -29,6 +30,9 @@ constexpr std::size_t kBatchSize = 64;
 // Outputs waiting under temporary names (where the file system has no files without names)
 // are left behind by a kill: few of them wait at a time.
 constexpr std::size_t kTemporaryNamesWaiting = 8;
+// How often a merge is made again from what the file holds now, when another program changed
+// it after it was read, before the file fails as changed.
+constexpr int kMergeTries = 3;
 
 OutputChange ChangeOf(const platform::Replacement& output) {
   if (output.Unchanged()) {
@@ -107,16 +111,21 @@ class Run {
   platform::Replacement BeginOutput(const std::string& path, const LogReader& source);
   void RefuseListedHistory(const std::string& path, const LogReader& source,
                            const platform::FileIdentity& existing);
-  // The existing QIP history `existing` (perhaps none) and the history merged into `output`; an
-  // unchanged file is left as it is.
-  OutputResult MergeFile(int number, const std::string& path, LogReader& source,
-                         ExistingHistory& existing, platform::Replacement output);
+  // The existing QIP history at `path` (perhaps none) and the history merged, put in place at
+  // once: only over the file that was read, unchanged since, and made again from what the file
+  // holds now when another program changed it meanwhile. An unchanged file is left as it is.
+  OutputResult MergeFile(int number, const std::string& path, LogReader& source);
+  // One try of it: the failure of a file changed meanwhile is returned, every other raised.
+  platform::Outcome TryMerge(int number, const std::string& path, LogReader& source,
+                             OutputResult& result);
   // What the run would do to the output, found by reading everything and writing nothing.
   OutputResult PlanFile(int number, const std::string& path, LogReader& source);
   // What replacing the existing output at `path` with the conversion of `source` (read already,
   // and read again here) loses; raises EReplaceRefused when it loses anything and the run does
-  // not replace whatever a file holds.
-  OutputResult LossOfReplacing(int number, const std::string& path, LogReader& source);
+  // not replace whatever a file holds. `look` (when asked for) is the file that was read, for
+  // the replacement to replace only that file; nothing when there was none.
+  OutputResult LossOfReplacing(int number, const std::string& path, LogReader& source,
+                               std::optional<platform::FileLook>* look = nullptr);
   // The finished output waits for its batch.
   OutputChange Queue(int number, const std::string& path, platform::Replacement output);
   // Between blocks: a moment to stop, and how far file `number` is (its history's bytes read,
@@ -237,24 +246,73 @@ std::function<void()> Run::BetweenBlocks(int number, const LogReader& source,
   };
 }
 
-OutputResult Run::MergeFile(int number, const std::string& path, LogReader& source,
-                            ExistingHistory& existing, platform::Replacement output) {
+platform::Outcome Run::TryMerge(int number, const std::string& path, LogReader& source,
+                                OutputResult& result) {
+  platform::Replacement output = BeginOutput(path, source);
+  // Opened after the replacement, which on Windows makes sure that no program holds it open.
+  ExistingHistory existing;
+  if (output.Replaced()) {
+    existing.Open(path);
+    existing.RefuseIfOpenForWriting();
+  }
   ReplacementSink sink(output, path);
   const MergeCounts counts = MergeConversion(source, converted_[0], existing, &sink,
                                              BetweenBlocks(number, source, &existing));
-  source.Close();
-  const bool existed = existing.IsOpen();
+  const std::optional<platform::FileLook> look = existing.Look();
   existing.Close();
-  if (existed && !counts.changed) {
+  if (look && !counts.changed) {
     // Nothing was written: the file stays as it is, on every system.
     own_.AddWritten(path, output.Replaced(), output.FolderIgnoresCase());
-    return {OutputChange::kUnchanged, 0, counts.present};
+    result = {OutputChange::kUnchanged, 0, counts.present};
+    return std::nullopt;
   }
-  const OutputChange change = Queue(number, path, std::move(output));
-  return {existed ? OutputChange::kMerged : change, counts.added, counts.present};
+  if (look) {
+    output.KeepOnlyOver(*look);
+  } else {
+    output.KeepOnlyIfFree();  // a file that appeared meanwhile is merged into, not replaced
+  }
+  output.Complete();
+  const OutputChange change = ChangeOf(output);
+  const std::optional<platform::FileIdentity> identity = output.OutputIdentity();
+  const bool ignores_case = output.FolderIgnoresCase();
+  if (auto failure = output.Keep()) {
+    if (platform::IsChangedMeanwhile(*failure)) {
+      return failure;
+    }
+    throw EInOutError(*failure, path);
+  }
+  own_.AddWritten(path, identity, ignores_case);
+  result = {look ? OutputChange::kMerged : change, counts.added, counts.present};
+  return std::nullopt;
 }
 
-OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader& source) {
+// Not held in the batch: the file could change while the batch waits, and only a merge made of
+// what it holds may replace it.
+OutputResult Run::MergeFile(int number, const std::string& path, LogReader& source) {
+  // Another run merging into the file goes first: this one then reads what it left.
+  platform::MergeTurn turn;
+  turn.Take(
+      path, [&] { observer_.Waiting(number); },
+      [&] {
+        StopIfAsked();
+        observer_.Progress(number, 0, source.SizeWhenOpened());
+      });
+  OutputResult result;
+  for (int attempt = 1;; ++attempt) {
+    const platform::Outcome changed = TryMerge(number, path, source, result);
+    if (!changed) {
+      source.Close();
+      return result;
+    }
+    if (attempt == kMergeTries) {
+      throw EInOutError(*changed, path);
+    }
+    source.Reopen();
+  }
+}
+
+OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader& source,
+                                  std::optional<platform::FileLook>* look) {
   const std::uint64_t size = source.SizeWhenOpened();
   source.Reopen();
   ExistingHistory existing;
@@ -270,6 +328,9 @@ OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader
   const MergeCounts counts = ReplacementLoss(source, converted_[0], existing, between_blocks);
   if ((counts.dropped > 0 || counts.not_qip) && !options_.replace) {
     throw EReplaceRefused(counts.dropped, counts.not_qip, path);
+  }
+  if (look != nullptr) {
+    *look = existing.Look();
   }
   return {OutputChange::kReplaced, 0, 0, counts.dropped, counts.not_qip};
 }
@@ -333,21 +394,27 @@ OutputResult Run::ConvertFile(int number) {
   if (options_.dry_run) {
     return PlanFile(number, path, source);
   }
-  platform::Replacement output = BeginOutput(path, source);
   if (options_.merge) {
-    // Opened after the replacement, which on Windows makes sure that no program holds it open.
-    ExistingHistory existing;
-    if (output.Replaced()) {
-      existing.Open(path);
-    }
-    return MergeFile(number, path, source, existing, std::move(output));
+    return MergeFile(number, path, source);
   }
+  platform::Replacement output = BeginOutput(path, source);
   WriteConverted(source, output, path, BetweenBlocks(number, source, nullptr));
-  if (!options_.replace && output.Replaced() && !output.Unchanged() &&
-      !HoldsOldAsFirstMessages(output, head_)) {
+  if (!options_.replace && output.Replaced() && !output.Unchanged()) {
     // Written first and looked at only when it differs: a run over unchanged outputs costs
-    // nothing more. A refusal discards what was written.
-    LossOfReplacing(number, path, source);
+    // nothing more. A refusal discards what was written. What the look found is what may be
+    // replaced: a file another program changes meanwhile fails as changed when its batch is
+    // put in place.
+    if (HoldsOldAsFirstMessages(output, head_)) {
+      output.KeepOnlyOverFound();
+    } else {
+      std::optional<platform::FileLook> look;
+      LossOfReplacing(number, path, source, &look);
+      if (look) {
+        output.KeepOnlyOver(*look);
+      } else {
+        output.KeepOnlyIfFree();
+      }
+    }
   }
   source.Close();
   return Queue(number, path, std::move(output));

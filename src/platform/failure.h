@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace ravelin::platform {
 
@@ -29,6 +30,8 @@ inline constexpr const char* kInUseReason = "the file is in use by another progr
 inline constexpr const char* kReservedNameReason = "a name Windows reserves";
 inline constexpr const char* kTooLongReason = "the path is too long";
 inline constexpr const char* kDiskFullReason = "the disk is full";
+inline constexpr const char* kNameTakenReason = "a file of that name appeared meanwhile";
+inline constexpr const char* kChangedMeanwhileReason = "another program changed the file meanwhile";
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
@@ -42,6 +45,20 @@ Failure AccessDeniedFailure(const char* reason = nullptr);
 // A file that ended before the size it had when it was opened: something cut it while it was
 // read, and what was read is not the whole of it.
 Failure ShrunkFailure();
+
+// A file that is no longer the one looked at before it was to be replaced (another program
+// changed it, or put another file in its place), or a name that was free and is taken now: what
+// is not replaced then, so that nothing the other program wrote is lost.
+Failure ChangedMeanwhileFailure();
+Failure NameTakenFailure();
+// Whether a replacement failed for one of those, so that looking at the file again may do.
+inline bool IsChangedMeanwhile(const Failure& failure) {
+  const std::string_view reason = failure.reason != nullptr ? failure.reason : "";
+  return reason == kChangedMeanwhileReason || reason == kNameTakenReason;
+}
+
+// A file another program has open for writing, which must not be replaced while it may write.
+Failure InUseFailure();
 
 // A name that no path may be built from, such as one holding a folder separator.
 Failure InvalidNameFailure();

@@ -61,6 +61,13 @@ struct ChangeStamp {
 };
 Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp);
 
+// InUseFailure when another program has the file open for writing, which it may write to at
+// any moment, as far as the system tells: the open file `file`, opened by `path`. On Linux a read
+// lease, which the system grants only while no process has the file open for writing, taken and
+// let go at once (it is granted to the file's owner and to root; on NFS to no one); on Windows an
+// open of `path` that shares no writing.
+Outcome RefuseIfOpenForWriting(std::string_view path, FileHandle file);
+
 // Closes a file opened for reading.
 void CloseReading(FileHandle& file);
 

@@ -14,6 +14,13 @@
 
 namespace ravelin::platform {
 
+// A file as it was looked at: its identity and its change stamp then.
+struct FileLook {
+  FileIdentity identity;
+  ChangeStamp stamp;
+  friend bool operator==(const FileLook&, const FileLook&) = default;
+};
+
 // Created for a path, written, completed, then kept (it takes the final name) or discarded (the
 // final name stays as it was). It is written as a file without a name where the file system
 // allows (nothing of it survives a crash or a kill), otherwise under a temporary name beside
@@ -84,6 +91,19 @@ class Replacement {
   // unchanged.
   std::optional<FileIdentity> OutputIdentity() const;
 
+  // What the final name must still hold when the new file takes it, for a replacement decided
+  // by a look at the old file (what it holds, and that the new file loses none of it): the file
+  // `look` tells of, unchanged since. Checked right before the rename, where the system allows
+  // also right after it (the old file moved aside, and put back when it changed meanwhile);
+  // where the system tells of programs that have the file open for writing (a lease on Linux,
+  // for its owner; Windows refuses to replace an open file anyway), such a file is not replaced
+  // either. Keep fails with ChangedMeanwhileFailure or InUseFailure then, and leaves the file.
+  void KeepOnlyOver(const FileLook& look);
+  // The same for the old file as Create found it, whose bytes were compared with the new ones.
+  void KeepOnlyOverFound();
+  // The final name must still be free: the old file went before it was looked at.
+  void KeepOnlyIfFree();
+
   // Gives the file its final name (after a flush when it replaces one) and closes it. A new
   // file never replaces a name that appeared while it was written: that is refused.
   Outcome Keep();
@@ -106,7 +126,8 @@ class Replacement {
 
 // While one lives, the folders outputs are written into stay open between them (each is checked
 // to still be the folder of its path before it is used again), and each is looked through once
-// for temporary files that runs which are gone left behind. A run holds one for its length;
+// for temporary files that no writer holds any more, which runs that are gone left behind
+// (platform/temporary_names.h). A run holds one for its length;
 // without one, each output opens its folder and looks through it anew.
 class ReplacementSession {
  public:

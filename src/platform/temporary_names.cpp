@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace ravelin::platform {
 
@@ -36,9 +37,9 @@ std::string TemporaryName(unsigned attempt) {
   return TemporaryName(ThisProcess(), counter.fetch_add(1), attempt);
 }
 
-bool IsLeftBehind(std::string_view name) {
+bool IsOthersTemporaryName(std::string_view name) {
   const std::optional<unsigned long> process = ProcessOfTemporaryName(name);
-  return process && *process != 0 && *process != ThisProcess() && ProcessIsGone(*process);
+  return process && *process != ThisProcess();
 }
 
 }  // namespace ravelin::platform

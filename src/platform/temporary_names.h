@@ -1,8 +1,10 @@
 // The names that outputs wait under where a file system has no files without names: a kill
-// leaves them behind, so a later run must know them for what they are, and whose they were.
+// leaves them behind, so a later run must know them for what they are. Whether one is left
+// behind is told by its writer's hold on the file (a lock; on Windows the file open), which
+// the system lets go when the writer ends, wherever it ran: never by the process number in the
+// name, which another PID namespace, another computer or Wine numbers apart.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,12 +17,12 @@ std::string TemporaryName(unsigned long process, unsigned counter, unsigned atte
 // `attempt`, which goes up while a name is taken.
 std::string TemporaryName(unsigned attempt);
 
-// This process's number, and whether the process of a number has ended (the platform's own).
+// This process's number (the platform's own).
 unsigned long ThisProcess();
-bool ProcessIsGone(unsigned long process);
 
-// Whether a temporary file of that name was left by a process that no longer runs, and so
-// will never be put in place or removed by it.
-bool IsLeftBehind(std::string_view name);
+// Whether `name` is a temporary name of that form made by another process than this one (as
+// far as the number tells: a process elsewhere may have this one's number, and its file is
+// then left alone).
+bool IsOthersTemporaryName(std::string_view name);
 
 }  // namespace ravelin::platform

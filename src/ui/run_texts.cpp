@@ -78,6 +78,7 @@ std::string ReasonText(std::string_view reason) {
       {"another output of this run has that name", "так же называется другой файл этого запуска"},
       {"a history being converted has that name", "так называется одна из преобразуемых историй"},
       {"a file of that name appeared meanwhile", "файл с таким именем появился во время записи"},
+      {"another program changed the file meanwhile", "файл тем временем изменила другая программа"},
       {"a folder has that name", "так называется папка"},
       {"the path names a folder", "путь ведёт к папке"},
       {"the file or its folder may not change", "файл или его папку менять нельзя"},

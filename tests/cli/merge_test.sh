@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ravelin-convert --merge and --dry-run driven as a script would: two backups of a history
 # combined in either order, plans printed with nothing written, a file that is no QIP history
-# refused by name.
+# refused by name; two runs merging into one file at once, in turn.
 set -u
 # shellcheck source=expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
@@ -105,5 +105,49 @@ for args in "-m --list $old" "--check -n $old"; do
 done
 check "--merge goes with a conversion only" "ravelin-convert: --merge goes with a conversion only" \
   "$("$bin" -m --list "$old" 2>&1 | head -n 1)"
+
+# A file that another program keeps open for writing is not merged: that program may write to
+# it at any moment.
+exec 3>>"$qip/fox.txt"
+expect "a file open for writing elsewhere" 1 "" \
+  "ravelin-convert: $qip/fox.txt: File access denied. (the file is in use by another program)
+Merged 0 of 1 history file: 0 messages added, 0 already there." -m "$laptop" "$qip"
+exec 3>&-
+check "a file open for writing elsewhere is kept" "$all" "$(hex "$qip/fox.txt")"
+
+# Two runs that merge into one file take turns. Another run holding its turn (as a run holds it,
+# an flock of the file) keeps this one waiting, which it says; then it merges into what is there.
+turns=$work/turns
+mkdir "$turns"
+printf -- "$qip_1$qip_2" >"$turns/fox.txt"
+mkfifo "$work/release"
+flock "$turns/fox.txt" cat "$work/release" & holder=$!
+wait_until "$holder" grep -q "FLOCK.*WRITE $holder " /proc/locks
+"$bin" -m "$laptop" "$turns" 2>"$work/err" & merging=$!
+waiting="ravelin-convert: $turns/fox.txt: another run is merging into it: waiting for it to finish"
+wait_until "$merging" grep -qxF "$waiting" "$work/err"
+check "while another run has its turn, the file is left alone" \
+  "$(printf -- "$qip_1$qip_2" | hex)" "$(hex "$turns/fox.txt")"
+echo >"$work/release"
+wait "$merging"
+check "its turn come, it merges" 0 "$?"
+check "the wait and the summary" \
+  "$waiting"$'\nMerged 1 of 1 history file: 2 messages added, 1 already there.' "$(cat "$work/err")"
+check "merged into what was there" "$all" "$(hex "$turns/fox.txt")"
+wait "$holder"
+
+# Two runs started together, merging the two computers' copies into one file: both merge, in
+# turn, and every message is there once.
+together=$work/together
+mkdir "$together"
+printf -- "$qip_1" >"$together/fox.txt"
+"$bin" -m "$old" "$together" 2>/dev/null & first=$!
+"$bin" -m "$laptop" "$together" 2>/dev/null & second=$!
+wait "$first"
+check "the first of two at once" 0 "$?"
+wait "$second"
+check "the second of two at once" 0 "$?"
+check "both copies merged" "$all" "$(hex "$together/fox.txt")"
+check "nothing left beside them" "bob.txt fox.txt" "$(ls -A "$together" | xargs)"
 
 finish

@@ -23,6 +23,7 @@
 #include "support/child_process.h"
 #include "support/failing_calls.h"
 #include "support/histories.h"
+#include "support/messages.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +158,39 @@ TEST(DataSafety, AnOldOutputEditedDuringTheRunDoesNotMixIn) {
   EXPECT_TRUE(ReadBytes(destination / "x.txt") == converted);
 }
 
+// An old output that a look found to hold nothing the history lacks is replaced only as it was
+// then: one that QIP writes a message into while its replacement waits for its batch is left as
+// QIP left it, and the file fails as changed. Both ways of looking are taken: the old output as
+// the first messages of the new one, and a read of both files.
+TEST(DataSafety, AnOldOutputChangedAfterTheLookIsNotReplaced) {
+  TempDir source;
+  TempDir destination;
+  const std::vector<test::Message> messages = test::Messages("Fox", 0, 10, 3);
+  AddHistory(source, "a.txt", test::DiChat(messages));
+  AddHistory(source, "b.txt", test::DiChat(messages));
+  WriteBytes(destination / "a.txt", test::Qip({messages[0]}));
+  WriteBytes(destination / "b.txt", test::Qip({messages[0], messages[2]}));
+  const std::string late = test::Qip({{"Owl", "12:00:00", "written by QIP meanwhile"}});
+  test::RecordingObserver observer;
+  observer.go_on = true;
+  observer.after_file = [&](int number) {
+    if (number == 1) {  // both wait for their batch now
+      for (const char* name : {"a.txt", "b.txt"}) {
+        const int fd = open((destination / name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_EQ(write(fd, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+        close(fd);
+      }
+    }
+  };
+  EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer, {}), "");
+  EXPECT_EQ(observer.failures,
+            (Names{"0:File access denied:" + FolderOf(destination.Path()) + "a.txt",
+                   "1:File access denied:" + FolderOf(destination.Path()) + "b.txt"}));
+  EXPECT_EQ(ReadBytes(destination / "a.txt"), test::Qip({messages[0]}) + late);
+  EXPECT_EQ(ReadBytes(destination / "b.txt"), test::Qip({messages[0], messages[2]}) + late);
+  EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt", "b.txt"}));
+}
+
 // No memory for one file's work is that file's failure, named, and the run goes on after it.
 TEST(DataSafety, NoMemoryForAFileIsThatFilesFailure) {
   TempDir source;
@@ -253,7 +287,9 @@ TEST(DataSafety, BitsTheFileSystemCannotHoldAreNothingToKeep) {
 }
 
 // Where files have no names, few outputs wait under temporary ones at a time, since a kill
-// leaves them behind; and a later run removes what a run that is gone left.
+// leaves them behind; and a later run removes what a run that is gone left: a file no writer
+// holds, whatever process number its name has. One its writer holds stays, even when no
+// process of its number can be seen from here.
 TEST(DataSafety, FewTemporaryFilesWaitAndLeftoversOfGoneRunsAreRemoved) {
   TempDir source;
   TempDir destination;
@@ -268,9 +304,17 @@ TEST(DataSafety, FewTemporaryFilesWaitAndLeftoversOfGoneRunsAreRemoved) {
   }
   waitpid(gone, nullptr, 0);
   const std::string left = ".ravelin-" + std::to_string(gone) + "-7-0.tmp";
-  const std::string alive = ".ravelin-1-7-0.tmp";  // init's: a run still going, maybe
+  const std::string alive = ".ravelin-" + std::to_string(gone) + "-8-0.tmp";
   WriteBytes(destination / left, "left behind");
   WriteBytes(destination / alive, "in use");
+  // Its writer's hold, as a run elsewhere holds its file (another PID namespace, another
+  // computer): a lock of its own open file.
+  const int writer = open((destination / alive).c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(writer, F_OFD_SETLK, &lock), 0);
   const int status = InChild([&] {
     platform::Calls().open_unnamed = NoUnnamedFiles;
     test::RecordingObserver observer;
@@ -287,6 +331,67 @@ TEST(DataSafety, FewTemporaryFilesWaitAndLeftoversOfGoneRunsAreRemoved) {
   EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
   EXPECT_EQ(names.size(), 31u);
   EXPECT_EQ(ReadBytes(destination / "h129.txt"), Converted("h129.txt"));
+  close(writer);
+}
+
+// A run's temporary file is held by it for as long as the file exists, so that a run in a PID
+// namespace of its own (another container), which sees no process of the writer's number, does
+// not take it for a leftover: the writer's output is put in place all the same. (A run on
+// another computer sharing the folder, or under Wine, sees no such process either.)
+TEST(DataSafety, ARunThatCannotSeeTheWriterLeavesItsTemporaryFile) {
+  TempDir source;
+  TempDir other;
+  TempDir destination;
+  TempDir expected;
+  AddHistory(source, "big.txt", test::LongHistory(3 << 20));
+  AddHistory(other, "small.txt", History("small"));
+  test::RecordingObserver first;
+  ASSERT_EQ(test::ConvertFolder(source.Path(), expected.Path(), first), "");
+  // The other run starts before this one, as a process of its own, and waits for its turn.
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t elsewhere = fork();
+  if (elsewhere == 0) {
+    const char in_namespace = unshare(CLONE_NEWPID) == 0 ? 1 : 0;
+    [[maybe_unused]] ssize_t told = write(ready[1], &in_namespace, 1);
+    _exit(InChild([&] {  // the new namespace's first process
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 1) {
+        return 2;
+      }
+      test::RecordingObserver theirs;
+      return test::ConvertFolder(other.Path(), destination.Path(), theirs).empty() ? 0 : 1;
+    }));
+  }
+  char in_namespace = 0;
+  ASSERT_EQ(read(ready[0], &in_namespace, 1), 1);
+  if (in_namespace == 0) {
+    kill(elsewhere, SIGKILL);
+    waitpid(elsewhere, nullptr, 0);
+    GTEST_SKIP() << "no PID namespace here";
+  }
+  SwappedCalls restore;
+  platform::Calls().open_unnamed = NoUnnamedFiles;
+  test::RecordingObserver observer;
+  int status = -1;
+  std::size_t temporary_files = 0;
+  observer.on_progress = [&](int, std::uint64_t done) {
+    if (done > 0 && status < 0) {
+      temporary_files = TemporaryFilesIn(destination.Path());
+      ASSERT_EQ(write(go[1], "x", 1), 1);
+      waitpid(elsewhere, &status, 0);
+    }
+  };
+  EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), "");
+  EXPECT_EQ(temporary_files, 1u);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(NamesIn(destination.Path()), (Names{"big.txt", "small.txt"}));
+  EXPECT_TRUE(ReadBytes(destination / "big.txt") == ReadBytes(expected / "big.txt"));
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) {
+    close(fd);
+  }
 }
 
 // With few file handles, the outputs waiting for their flush (each holds one) are put in place

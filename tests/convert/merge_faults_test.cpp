@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,7 +19,9 @@
 #include "platform/stop_signals.h"
 #include "support/child_process.h"
 #include "support/failing_calls.h"
+#include "support/leases.h"
 #include "support/messages.h"
+#include "support/recording_observer.h"
 #include "support/temp_dir.h"
 
 namespace ravelin {
@@ -88,6 +92,8 @@ TEST_F(MergeFaultTest, AFailureAtAnyPointLeavesTheExistingFileAsItWas) {
       {"flushing", [](auto& c) { c.fsync = FailingFsync; }, EIO, "I/O error 5"},
       {"closing", [](auto& c) { c.close = FailingClose; }, EIO, "I/O error 5"},
       {"renaming", [](auto& c) { c.renameat = FailingRename; }, EACCES, "File access denied"},
+      {"exchanging the names", [](auto& c) { c.renameat2 = FailingRename2; }, EACCES,
+       "File access denied"},
   };
   for (bool unnamed : {true, false}) {
     for (const Case& c : cases) {
@@ -209,6 +215,180 @@ TEST_F(MergeFaultTest, AnEditOfTheExistingFileWhileItIsMergedFailsTheMerge) {
     EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
     ASSERT_LT(moment, 1000);
   }
+}
+
+// What another program does to the existing file while the merged one is flushed, after the
+// merge's last look at it: QIP appends a message, or another program saves the file by a
+// rename. The merge is made again from what the file holds now, so that nothing of it is lost;
+// one changed at every try fails as changed, and the file stays as the other program left it.
+std::function<void()> on_flush;
+int FlushActing(int fd) {
+  if (on_flush) {
+    on_flush();
+  }
+  return ::fsync(fd);
+}
+
+TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
+  const std::string late = test::Qip({{"Owl", "12:30:00", "sent while the merge was flushed"}});
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& late);
+  };
+  const Case cases[] = {
+      {"QIP appends",
+       [](const std::string& path, const std::string& late) {
+         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_EQ(write(fd, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+         close(fd);
+       }},
+      {"another program saves it by a rename",
+       [](const std::string& path, const std::string& late) {
+         WriteBytes(path + ".new", ReadBytes(path) + late);
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+  };
+  // What merging into the changed file gives.
+  WriteBytes(Output(), existing_ + late);
+  const OutputResult expected_result = ConvertHistory(Source(), Output(), nullptr, {.merge = true});
+  const std::string expected = ReadBytes(Output());
+  for (bool every_try : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (every_try ? " at every try" : " once"));
+      WriteBytes(Output(), existing_);
+      test::SwappedCalls restore;
+      platform::Calls().fsync = FlushActing;
+      int changes = 0;
+      on_flush = [&] {
+        if (every_try || changes == 0) {
+          ++changes;
+          c.change(Output(), late);
+        }
+      };
+      try {
+        EXPECT_EQ(ConvertHistory(Source(), Output(), nullptr, {.merge = true}), expected_result);
+        EXPECT_FALSE(every_try);
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(ReadBytes(Output()) == expected);
+      } catch (const EInOutError& e) {
+        EXPECT_TRUE(every_try);
+        EXPECT_EQ(changes, 3);
+        EXPECT_EQ(e.Message(), "File access denied");
+        EXPECT_EQ(std::string(e.Failure().reason), platform::kChangedMeanwhileReason);
+        EXPECT_EQ(e.Path(), Output());
+        EXPECT_TRUE(ReadBytes(Output()) == existing_ + late + late + late);
+      }
+      on_flush = nullptr;
+      EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
+    }
+  }
+}
+
+// A file that another program keeps open for writing may change at any moment: it is not
+// merged, and the merge says why before reading it. (The system tells of such a program through
+// a lease, granted to the file's owner: the user running the tests.)
+TEST_F(MergeFaultTest, AFileAnotherProgramHasOpenForWritingIsNotMerged) {
+  if (!test::LeasesGranted(dir)) {
+    GTEST_SKIP() << "no leases here";
+  }
+  WriteBytes(Output(), existing_);
+  const int writer = open(Output().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  test::RecordingObserver observer;
+  FolderRunList list(test::FolderOf(dir.Path()), test::FolderOf(dir.Path()),
+                     {"D[i]Chat_hist_x.txt"});
+  std::string reason;
+  try {
+    RunConversion(list, observer, {.merge = true});
+  } catch (const EInOutError& e) {
+    reason = e.Failure().reason != nullptr ? e.Failure().reason : "";
+  }
+  close(writer);
+  EXPECT_EQ(reason, platform::kInUseReason);
+  EXPECT_EQ(observer.failures,
+            (Names{"0:File access denied:" + test::FolderOf(dir.Path()) + "x.txt"}));
+  EXPECT_EQ(observer.progress.size(), 1u);  // opened, and nothing read
+  ExpectExistingKept();
+}
+
+// Two runs that merge other copies of a history into one file at once take turns: the second
+// waits while the first reads and writes (held here between two blocks of its reading), then
+// merges into what the first put in place. Every message of both copies and of the file is
+// there once, and neither run reads a file the other replaces.
+TEST_F(MergeFaultTest, TwoMergesIntoOneFileTakeTurns) {
+  TempDir other;
+  const std::vector<test::Message> theirs = Messages("Cat", 3, 7, 500);
+  WriteBytes(other / "D[i]Chat_hist_x.txt", test::DiChat(theirs));
+  // What the two give one after the other.
+  WriteBytes(Output(), existing_);
+  ASSERT_EQ(ConvertHistory(Source(), Output(), nullptr, {.merge = true}).change,
+            OutputChange::kMerged);
+  ASSERT_EQ(ConvertHistory(other / "D[i]Chat_hist_x.txt", Output(), nullptr, {.merge = true}).added,
+            theirs.size());
+  const std::string both = ReadBytes(Output());
+  WriteBytes(Output(), existing_);
+
+  // The second run, started before the first: it waits for a byte, then merges, telling when
+  // it has to wait.
+  int go[2];
+  int told[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t second = fork();
+  if (second == 0) {
+    close(told[0]);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) {
+      _exit(2);
+    }
+    class Second final : public RunObserver {
+     public:
+      explicit Second(int fd) : fd_(fd) {}
+      void Waiting(int) override { [[maybe_unused]] ssize_t n = write(fd_, "w", 1); }
+      void Finished(int, const OutputResult& result) override { added = result.added; }
+      std::uint64_t added = 0;
+
+     private:
+      int fd_;
+    } observer(told[1]);
+    FolderRunList list(test::FolderOf(other.Path()), test::FolderOf(dir.Path()),
+                       {"D[i]Chat_hist_x.txt"});
+    try {
+      RunConversion(list, observer, {.merge = true});
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(observer.added == theirs.size() ? 0 : 4);
+  }
+  close(go[0]);
+  close(told[1]);
+  bool waited = false;
+  class First final : public ConversionProgress {
+   public:
+    explicit First(std::function<void()> once) : once_(std::move(once)) {}
+    void Progress(std::uint64_t done, std::uint64_t) override {
+      if (done > 0 && once_) {
+        std::exchange(once_, nullptr)();
+      }
+    }
+
+   private:
+    std::function<void()> once_;
+  } first([&] {
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    char byte = 0;
+    waited = read(told[0], &byte, 1) == 1;  // else it ended without waiting
+  });
+  const OutputResult result = ConvertHistory(Source(), Output(), &first, {.merge = true});
+  int status = 0;
+  waitpid(second, &status, 0);
+  close(go[1]);
+  close(told[0]);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(result.change, OutputChange::kMerged);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ReadBytes(Output()) == both);
+  EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_x.txt", "x.txt"}));
 }
 
 }  // namespace

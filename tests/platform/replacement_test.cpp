@@ -2,16 +2,23 @@
 // flushed once per file system.
 #include "platform/replacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/posix/system_calls.h"
+#include "support/failing_calls.h"
+#include "support/leases.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -181,6 +188,226 @@ TEST(Replacement, FlushesEveryFileSystemOfABatch) {
                                                  std::max(tmp.st_dev, shm.st_dev)}));
   for (const std::string& path : paths) {
     EXPECT_EQ(test::ReadBytes(path), "new");
+  }
+}
+
+// Whether /proc/locks shows a lease on the file `inode` being broken: a program waits to open
+// it for writing.
+bool LeaseBreaking(ino_t inode) {
+  FILE* locks = fopen("/proc/locks", "r");
+  if (locks == nullptr) {
+    return false;
+  }
+  char line[256];
+  bool breaking = false;
+  std::string file = ":";
+  file.append(std::to_string(inode)).append(" ");
+  while (!breaking && fgets(line, sizeof line, locks) != nullptr) {
+    const std::string text = line;
+    breaking = text.find("BREAKING") != std::string::npos && text.find(file) != std::string::npos;
+  }
+  fclose(locks);
+  return breaking;
+}
+
+// What another program does to the file of the final name: QIP appending a message (from a
+// process of its own, which a lease on the file holds off until it is let go; it is done, or
+// waits for the lease, when this returns), a program saving it by a rename, one removing it.
+pid_t appender = -1;
+void Append(const std::string& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  appender = fork();
+  if (appender == 0) {
+    // A program of its own, which holds none of this one's files (a lease is let go only when
+    // every process that has its file has closed it).
+    execl("/bin/sh", "sh", "-c", "printf appended >>\"$0\"", path.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(appender, &status, WNOHANG) == 0) {
+    if (LeaseBreaking(st.st_ino)) {
+      return;
+    }
+    sched_yield();
+  }
+  appender = -1;
+  ASSERT_EQ(status, 0);
+}
+void SaveByRename(const std::string& path) {
+  test::WriteBytes(path + ".saving", "saved");
+  ASSERT_EQ(rename((path + ".saving").c_str(), path.c_str()), 0);
+}
+void RemoveIt(const std::string& path) {
+  ASSERT_EQ(unlink(path.c_str()), 0);
+}
+
+// The moment of a replacement when the other program acts, reached through the system calls:
+// the flush of the new file, and the exchange of the names right after the last look (the
+// other program's change then lands in the file the look was at).
+std::function<void()> act;
+int FlushActing(int fd) {
+  if (act) {
+    std::exchange(act, nullptr)();
+  }
+  return ::fsync(fd);
+}
+int RenameActing(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  if (act && flags == RENAME_EXCHANGE) {
+    std::exchange(act, nullptr)();
+  }
+  return ::renameat2(from_dir, from, to_dir, to, flags);
+}
+// Where the file system cannot exchange names (NFS, FAT).
+int NoExchange(int, const char*, int, const char*, unsigned) {
+  errno = EINVAL;
+  return -1;
+}
+
+std::string Reason(const Failure& failure) {
+  return failure.reason != nullptr ? failure.reason : "code " + std::to_string(failure.code);
+}
+
+// The old file as a look at it found it, from an open file as a reader holds it.
+FileLook LookAt(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ChangeStamp stamp;
+  EXPECT_FALSE(ChangeStampOf(fd, stamp));
+  const FileLook look{*IdentityOfOpenFile(fd), stamp};
+  close(fd);
+  return look;
+}
+
+// A replacement decided by a look at the old file replaces only that file, unchanged: whatever
+// another program does to it before the new file has the name is kept, and the replacement
+// fails as changed, leaving nothing of its own. Where names can be exchanged, that holds up to
+// the moment of the exchange; elsewhere up to the last look, right before the rename.
+TEST(Replacement, ReplacesOnlyTheFileLookedAtUnchanged) {
+  struct Moment {
+    const char* name;
+    void (*hook)(SystemCalls& calls);
+  };
+  const Moment moments[] = {
+      {"before it is kept", nullptr},
+      {"during the flush", [](SystemCalls& c) { c.fsync = FlushActing; }},
+      {"during the flush, without exchange",
+       [](SystemCalls& c) { c.fsync = FlushActing, c.renameat2 = NoExchange; }},
+      {"right before the exchange", [](SystemCalls& c) { c.renameat2 = RenameActing; }},
+  };
+  struct Action {
+    const char* name;
+    void (*act)(const std::string& path);
+    std::optional<std::string> left;  // what the name holds after it
+  };
+  const Action actions[] = {
+      {"appended", Append, "oldappended"},
+      {"saved by a rename", SaveByRename, "saved"},
+      {"removed", RemoveIt, std::nullopt},
+  };
+  for (bool unnamed : {true, false}) {
+    for (const Moment& moment : moments) {
+      for (const Action& action : actions) {
+        SCOPED_TRACE(std::string(action.name) + " " + moment.name +
+                     (unnamed ? "" : ", temporary names"));
+        test::TempDir dir;
+        const std::string path = dir / "out.txt";
+        test::WriteBytes(path, "old");
+        const test::SwappedCalls restore;
+        if (!unnamed) {
+          Calls().open_unnamed = test::NoUnnamedFiles;
+        }
+        Replacement r;
+        ASSERT_FALSE(Replacement::Create(path, r));
+        ASSERT_FALSE(r.Write("new", 3));
+        r.KeepOnlyOver(LookAt(path));
+        act = [&] { action.act(path); };
+        if (moment.hook != nullptr) {
+          moment.hook(Calls());
+        } else {
+          std::exchange(act, nullptr)();
+        }
+        const Outcome failure = r.Keep();
+        EXPECT_FALSE(act);  // the moment came
+        if (appender > 0) {
+          int status = 0;
+          waitpid(std::exchange(appender, -1), &status, 0);
+          EXPECT_EQ(status, 0);
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(Reason(*failure), std::string(kChangedMeanwhileReason));
+        if (action.left) {
+          EXPECT_EQ(test::ReadBytes(path), *action.left);
+          EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+        } else {
+          EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
+        }
+      }
+    }
+  }
+}
+
+// Unchanged, it is replaced, and the old file is gone with its name; one whose name was free
+// when looked at takes it only while it is free.
+TEST(Replacement, ReplacesTheFileLookedAtWhenNothingChanged) {
+  using Rename2 = int (*)(int, const char*, int, const char*, unsigned);
+  for (Rename2 exchange : {Rename2{::renameat2}, Rename2{NoExchange}}) {
+    test::TempDir dir;
+    const std::string path = dir / "out.txt";
+    test::WriteBytes(path, "old");
+    const test::SwappedCalls restore;
+    Calls().renameat2 = exchange;
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(path, r));
+    ASSERT_FALSE(r.Write("new", 3));
+    r.KeepOnlyOver(LookAt(path));
+    ASSERT_FALSE(r.Keep());
+    EXPECT_EQ(test::ReadBytes(path), "new");
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+
+    Replacement again;
+    ASSERT_FALSE(Replacement::Create(path, again));
+    ASSERT_FALSE(again.Write("newer", 5));
+    again.KeepOnlyIfFree();
+    const Outcome taken = again.Keep();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(Reason(*taken), std::string(kNameTakenReason));
+    EXPECT_EQ(test::ReadBytes(path), "new");
+  }
+}
+
+// A program that has the file open for writing may write to it at any moment: the file is not
+// replaced while it does, nor when one opens it so between the last look and the exchange of the
+// names. Told by a lease, which the owner of the file, or root, may take.
+TEST(Replacement, LeavesAFileAnotherProgramHasOpenForWriting) {
+  test::TempDir dir;
+  if (!test::LeasesGranted(dir)) {
+    GTEST_SKIP() << "no leases here";
+  }
+  const std::string path = dir / "out.txt";
+  test::WriteBytes(path, "old");
+  for (bool open_before : {true, false}) {
+    SCOPED_TRACE(open_before ? "open before" : "opened right before the exchange");
+    const test::SwappedCalls restore;
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(path, r));
+    ASSERT_FALSE(r.Write("new", 3));
+    r.KeepOnlyOver(LookAt(path));
+    int writer = -1;
+    if (open_before) {
+      writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    } else {
+      Calls().renameat2 = RenameActing;
+      // Refused at once (O_NONBLOCK) while the lease is held, which it breaks all the same.
+      act = [&] { writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); };
+    }
+    const Outcome failure = r.Keep();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(Reason(*failure), std::string(open_before ? kInUseReason : kChangedMeanwhileReason));
+    EXPECT_EQ(test::ReadBytes(path), "old");
+    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
+    if (writer >= 0) {
+      close(writer);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ inline int FailingClose(int fd) {
 }
 inline int FailingRename(int from_dir, const char* from, int to_dir, const char* to) {
   return Due() ? (errno = fail_errno, -1) : ::renameat(from_dir, from, to_dir, to);
+}
+inline int FailingRename2(int from_dir, const char* from, int to_dir, const char* to,
+                          unsigned flags) {
+  return Due() ? (errno = fail_errno, -1) : ::renameat2(from_dir, from, to_dir, to, flags);
 }
 inline int FailingFchmod(int fd, mode_t mode) {
   return Due() ? (errno = fail_errno, -1) : ::fchmod(fd, mode);

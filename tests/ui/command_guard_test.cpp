@@ -40,6 +40,8 @@ TEST(CommandGuardTest, FailuresAreReportedWithTheFullStopRule) {
       {std::make_exception_ptr(
            EInOutError({platform::FailureKind::kOther, 32, platform::kInUseReason})),
        "I/O error 32. (файл открыт другой программой)"},
+      {std::make_exception_ptr(EInOutError(platform::ChangedMeanwhileFailure(), "out\\c.txt")),
+       "File access denied. (файл тем временем изменила другая программа)\nout\\c.txt"},
       {std::make_exception_ptr(EFileError("Out of memory", "in\\D[i]Chat_hist_b.txt")),
        "Out of memory.\nin\\D[i]Chat_hist_b.txt"},
       {std::make_exception_ptr(EListError("List index out of bounds (3)")),

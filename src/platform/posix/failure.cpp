@@ -38,6 +38,18 @@ Failure AccessDeniedFailure(const char* reason) {
   return {FailureKind::kAccessDenied, EACCES, reason};
 }
 
+Failure ChangedMeanwhileFailure() {
+  return {FailureKind::kAccessDenied, EBUSY, kChangedMeanwhileReason};
+}
+
+Failure NameTakenFailure() {
+  return {FailureKind::kAccessDenied, EEXIST, kNameTakenReason};
+}
+
+Failure InUseFailure() {
+  return {FailureKind::kAccessDenied, ETXTBSY, kInUseReason};
+}
+
 Failure ShrunkFailure() {
   return {FailureKind::kOther, EIO, "the file shrank while it was read"};
 }

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,10 +46,7 @@ Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp) {
   if (fstat(static_cast<int>(file), &st) != 0) {
     return FailureFromErrno(errno);
   }
-  constexpr std::int64_t kNanoseconds = 1000000000;
-  stamp.changed = std::int64_t{st.st_ctim.tv_sec} * kNanoseconds + st.st_ctim.tv_nsec;
-  stamp.modified = std::int64_t{st.st_mtim.tv_sec} * kNanoseconds + st.st_mtim.tv_nsec;
-  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp = StampFrom(st);
   return std::nullopt;
 }
 
@@ -114,6 +112,17 @@ Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t 
         return Calls().pread(static_cast<int>(file), buffer, capacity, static_cast<off_t>(offset));
       },
       got);
+}
+
+Outcome RefuseIfOpenForWriting(std::string_view, FileHandle file) {
+  const int fd = static_cast<int>(file);
+  // A lease's break is told by a signal, which no handler expects: one ignored unless handled.
+  fcntl(fd, F_SETSIG, SIGURG);
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    return std::nullopt;
+  }
+  return errno == EAGAIN ? Outcome(InUseFailure()) : std::nullopt;
 }
 
 void CloseReading(FileHandle& file) {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -14,14 +13,11 @@
 #include <vector>
 
 #include "platform/posix/native.h"
+#include "platform/posix/temporary_files.h"
 #include "platform/replacement.h"
 #include "platform/temporary_names.h"
 
 namespace ravelin::platform {
-
-bool ProcessIsGone(unsigned long process) {
-  return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-}
 
 unsigned long ThisProcess() {
   return static_cast<unsigned long>(getpid());
@@ -41,8 +37,8 @@ void RemoveLeftovers(const std::string& native_path) {
     return;
   }
   while (const dirent* entry = readdir(dir.get())) {
-    if (IsLeftBehind(entry->d_name)) {
-      unlinkat(dirfd(dir.get()), entry->d_name, 0);
+    if (IsOthersTemporaryName(entry->d_name)) {
+      RemoveIfLeftBehind(dirfd(dir.get()), entry->d_name);
     }
   }
 }
@@ -89,7 +85,7 @@ bool IgnoresCase(HeldFolder& folder) {
       return false;
     }
     const std::string name = TemporaryName(0);
-    const int fd = openat(folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = CreateHeldTemporaryFile(folder.fd, name.c_str());
     if (fd < 0) {
       return false;  // nothing can be made there, so no names will meet either
     }

@@ -24,8 +24,8 @@ struct HeldFolder {
 // The folder `native_path` names, held: within a ReplacementSession the one held already while
 // it is still the folder of that path, else opened anew. A missing folder, or a path that is
 // no folder, is an invalid name. The first time a folder is held in a session, the temporary
-// files that runs which are gone left in it are removed, unless it is held to be looked at
-// only (`look_only`: a dry run changes nothing).
+// files in it that no writer holds (left by runs that are gone) are removed, unless it is held
+// to be looked at only (`look_only`: a dry run changes nothing).
 Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out,
                    bool look_only = false);
 

@@ -22,6 +22,8 @@ Failure FailureOfPath(int err, const std::string& native);
 
 FileIdentity IdentityFrom(const struct stat& st);
 FileIdentity IdentityFrom(const struct statx& sx);
+ChangeStamp StampFrom(const struct stat& st);
+ChangeStamp StampFrom(const struct statx& sx);
 
 // Whether statx found the entry append-only or immutable: no entry of such a folder, and no
 // such file, may be removed or renamed.

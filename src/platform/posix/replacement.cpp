@@ -1,6 +1,7 @@
 #include "platform/replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/posix/held_folders.h"
 #include "platform/posix/native.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/temporary_files.h"
 #include "platform/temporary_names.h"
 
 namespace ravelin::platform {
@@ -34,19 +36,28 @@ struct Replacement::State {
   bool complete = false;                 // the last byte is written
   std::optional<FileIdentity> replaced;  // the entry of the final name when writing began
   bool replaced_has_other_names = false;
+  std::optional<FileLook> found;  // the old file as Create found it, when a regular one
+  // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
+  enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
+  FileLook look;                  // with kLookedAt
   FileIdentity written_identity;  // the new file's, which it keeps once in place
   std::string temp_name;          // inside the folder, while the file has one
   std::string final_name;         // inside the folder
+  // The new file's lock, held by a second descriptor once the file is closed: a temporary
+  // name is held by its writer until it is gone (platform/posix/temporary_files.h).
+  FileHandle holder = kNoFile;
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
-    CloseQuietly(file);
-    CloseQuietly(old_file);
+    // The name goes before the lock, so that no cleanup ever finds it unheld.
     if (folder && !temp_name.empty()) {
       unlinkat(folder->fd, temp_name.c_str(), 0);
     }
+    CloseQuietly(file);
+    CloseQuietly(holder);
+    CloseQuietly(old_file);
   }
 };
 
@@ -155,8 +166,9 @@ Outcome CreateNewFile(State& r) {
   }
   if (fd >= 0) {
     r.unnamed = true;
+    LockWholeFile(fd, true);  // before it has any name, which it then takes held
   } else if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
-               fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+               fd = CreateHeldTemporaryFile(folder, name);
                return fd >= 0 ? 0 : -1;
              })) {
     return failure;
@@ -229,14 +241,136 @@ Outcome CloseWritten(State& r) {
 // A name that appeared while the new file was written (another output of the run, maybe, on a
 // folder that ignores case, or a file another program made) is not replaced.
 Failure NameTaken() {
-  return Failure{FailureKind::kAccessDenied, EEXIST, "a file of that name appeared meanwhile"};
+  return NameTakenFailure();
+}
+
+// Whether the new file takes its name only while it is free.
+bool TakesFreeName(const State& r) {
+  return !r.replaced || r.guard == State::Guard::kFree;
+}
+
+bool SameAsLooked(const struct stat& st, const FileLook& look) {
+  return IdentityFrom(st) == look.identity && StampFrom(st) == look.stamp;
+}
+
+// A read lease on the old file (F_SETLEASE), where the system grants one: to its owner or a
+// process with CAP_LEASE, on a local file system. It is refused while any process has the
+// file open for writing, and broken by any that opens it so while it is held: such a program
+// may write to the file at any moment, and the replacement would lose what it writes.
+enum class Lease { kHeld, kWritersOpen, kNone };
+
+Lease TakeReadLease(int fd) {
+  // Its break is told by a signal, which no handler expects: one ignored unless handled.
+  fcntl(fd, F_SETSIG, SIGURG);
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    return Lease::kHeld;
+  }
+  return errno == EAGAIN ? Lease::kWritersOpen : Lease::kNone;
+}
+
+// Renames the new file over whatever has the final name.
+Outcome RenameOver(State& r) {
+  const int folder = r.folder->fd;
+  if (Calls().renameat(folder, r.temp_name.c_str(), folder, r.final_name.c_str()) != 0) {
+    return FailureFromErrno(errno);
+  }
+  r.temp_name.clear();
+  return std::nullopt;
+}
+
+// A final name that is a link: the file it leads to was looked at, and must still be that file.
+// The link itself is replaced, in one step after that look.
+Outcome ReplaceLinkLookedAt(State& r) {
+  const int folder = r.folder->fd;
+  struct stat st {};
+  if (fstatat(folder, r.final_name.c_str(), &st, 0) != 0 || !SameAsLooked(st, r.look)) {
+    return ChangedMeanwhileFailure();
+  }
+  return RenameOver(r);
+}
+
+// Replaces the file that was looked at, only while it is that file, unchanged and not open for
+// writing elsewhere (where a lease tells). The two files exchange names in one step, the old
+// one held and locked meanwhile; the old one goes only once it is known to be the file looked
+// at, unchanged, and not opened for writing since: else the names go back, and the other
+// program's file keeps its name, as it is. Where the file system cannot exchange names, the
+// new file is renamed over the old one right after the look.
+Outcome ReplaceLookedAt(State& r) {
+  const int folder = r.folder->fd;
+  const char* final_name = r.final_name.c_str();
+  const char* temp_name = r.temp_name.c_str();
+  FileHandle old = openat(folder, final_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (old < 0) {
+    if (errno == ELOOP) {
+      return ReplaceLinkLookedAt(r);
+    }
+    // Another's lease on the file: that program is about to write it.
+    return errno == EWOULDBLOCK ? InUseFailure()
+           : errno == ENOENT    ? ChangedMeanwhileFailure()
+                                : FailureFromErrno(errno);
+  }
+  struct Close {
+    FileHandle& fd;
+    ~Close() { CloseQuietly(fd); }  // lets go of the lease and the lock
+  } close_old{old};
+  const int fd = static_cast<int>(old);
+  const Lease lease = TakeReadLease(fd);
+  if (lease == Lease::kWritersOpen) {
+    return InUseFailure();
+  }
+  struct stat looked {};
+  if (fstat(fd, &looked) != 0) {
+    return FailureFromErrno(errno);
+  }
+  if (!SameAsLooked(looked, r.look)) {
+    return ChangedMeanwhileFailure();
+  }
+  LockWholeFile(fd, false);  // under the temporary name, no cleanup takes it
+  if (Calls().renameat2(folder, temp_name, folder, final_name, RENAME_EXCHANGE) != 0) {
+    if (errno == ENOENT) {
+      return ChangedMeanwhileFailure();  // removed since the look
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+      return FailureFromErrno(errno);
+    }
+    // A program that opened it for writing since the look holds off until the lease goes,
+    // and would write to the file replaced.
+    if (lease == Lease::kHeld && fcntl(fd, F_GETLEASE) != F_RDLCK) {
+      return ChangedMeanwhileFailure();
+    }
+    return RenameOver(r);
+  }
+  // The new file has the name now, the old one the temporary name. A rename changes the old
+  // file's change time: its size and modification time tell whether it was written since.
+  struct stat moved {};
+  struct stat now {};
+  const bool unchanged = fstatat(folder, temp_name, &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         IdentityFrom(moved) == r.look.identity && fstat(fd, &now) == 0 &&
+                         now.st_size == looked.st_size &&
+                         now.st_mtim.tv_sec == looked.st_mtim.tv_sec &&
+                         now.st_mtim.tv_nsec == looked.st_mtim.tv_nsec &&
+                         (lease != Lease::kHeld || fcntl(fd, F_GETLEASE) == F_RDLCK);
+  if (!unchanged) {
+    if (Calls().renameat2(folder, temp_name, folder, final_name, RENAME_EXCHANGE) != 0) {
+      const int err = errno;
+      r.temp_name.clear();  // what that name holds now is another program's: never removed
+      return FailureFromErrno(err);
+    }
+    return ChangedMeanwhileFailure();
+  }
+  unlinkat(folder, temp_name, 0);
+  r.temp_name.clear();
+  return std::nullopt;
 }
 
 // Moves the temporary name onto the final one. A new file moves only where the final name is
 // still free: in one step where the file system can, else after a look at the name.
 Outcome RenameIntoPlace(State& r) {
   const int folder = r.folder->fd;
-  if (!r.replaced) {
+  if (r.replaced && r.guard == State::Guard::kLookedAt) {
+    return ReplaceLookedAt(r);
+  }
+  if (TakesFreeName(r)) {
     if (Calls().renameat2(folder, r.temp_name.c_str(), folder, r.final_name.c_str(),
                           RENAME_NOREPLACE) == 0) {
       r.temp_name.clear();
@@ -253,11 +387,7 @@ Outcome RenameIntoPlace(State& r) {
       return NameTaken();
     }
   }
-  if (Calls().renameat(folder, r.temp_name.c_str(), folder, r.final_name.c_str()) != 0) {
-    return FailureFromErrno(errno);
-  }
-  r.temp_name.clear();
-  return std::nullopt;
+  return RenameOver(r);
 }
 
 // Closes the finished new file and gives it its final name. A file without a name is linked
@@ -283,7 +413,7 @@ Outcome PutInPlace(State& r) {
     };
     // A new name is made in one step, and never over another; replacing needs a name to
     // rename from.
-    const bool at_final_name = !r.replaced;
+    const bool at_final_name = TakesFreeName(r);
     if (at_final_name) {
       if (link_as(r.final_name.c_str()) != 0) {
         return errno == EEXIST ? NameTaken() : FailureFromErrno(errno);
@@ -292,6 +422,7 @@ Outcome PutInPlace(State& r) {
       return failure;
     }
     r.unnamed = false;
+    r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);
     if (auto failure = CloseWritten(r)) {
       if (at_final_name) {
         unlinkat(folder, r.final_name.c_str(), 0);
@@ -301,8 +432,11 @@ Outcome PutInPlace(State& r) {
     if (at_final_name) {
       return std::nullopt;
     }
-  } else if (auto failure = CloseWritten(r)) {
-    return failure;
+  } else {
+    r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);
+    if (auto failure = CloseWritten(r)) {
+      return failure;
+    }
   }
   return RenameIntoPlace(r);
 }
@@ -346,6 +480,9 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
     return FailureFromErrno(errno);
   }
   state->written_identity = IdentityFrom(now);
+  if (state->replaced && S_ISREG(old.stx_mode)) {
+    state->found = FileLook{*state->replaced, StampFrom(old)};
+  }
   if (state->replaced && S_ISREG(old.stx_mode)) {
     if (auto failure = KeepModeAndOwner(static_cast<int>(state->file), now, old)) {
       return failure;
@@ -445,6 +582,25 @@ std::optional<FileIdentity> Replacement::OutputIdentity() const {
     return std::nullopt;
   }
   return IsUnchanged(*state_) ? state_->replaced : state_->written_identity;
+}
+
+void Replacement::KeepOnlyOver(const FileLook& look) {
+  if (state_) {
+    state_->guard = State::Guard::kLookedAt;
+    state_->look = look;
+  }
+}
+
+void Replacement::KeepOnlyOverFound() {
+  if (state_ && state_->found) {  // there is one wherever bytes were compared
+    KeepOnlyOver(*state_->found);
+  }
+}
+
+void Replacement::KeepOnlyIfFree() {
+  if (state_) {
+    state_->guard = State::Guard::kFree;
+  }
 }
 
 Outcome Replacement::Keep() {

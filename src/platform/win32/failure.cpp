@@ -36,6 +36,18 @@ Failure AccessDeniedFailure(const char* reason) {
   return {FailureKind::kAccessDenied, ERROR_ACCESS_DENIED, reason};
 }
 
+Failure ChangedMeanwhileFailure() {
+  return {FailureKind::kAccessDenied, ERROR_ACCESS_DENIED, kChangedMeanwhileReason};
+}
+
+Failure NameTakenFailure() {
+  return {FailureKind::kAccessDenied, ERROR_ALREADY_EXISTS, kNameTakenReason};
+}
+
+Failure InUseFailure() {
+  return FailureFromCode(ERROR_SHARING_VIOLATION);
+}
+
 Failure ShrunkFailure() {
   return {FailureKind::kOther, ERROR_HANDLE_EOF, "the file shrank while it was read"};
 }

@@ -99,6 +99,20 @@ Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t 
   return std::nullopt;
 }
 
+Outcome RefuseIfOpenForWriting(std::string_view path, FileHandle) {
+  std::wstring native;
+  if (PrepareNative(path, native)) {
+    return std::nullopt;  // the reading that follows tells
+  }
+  HANDLE probe = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? Outcome(InUseFailure()) : std::nullopt;
+  }
+  CloseHandle(probe);
+  return std::nullopt;
+}
+
 void CloseReading(FileHandle& file) {
   if (file != kNoFile) {
     CloseHandle(Handle(file));

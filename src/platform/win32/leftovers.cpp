@@ -12,16 +12,6 @@
 
 namespace ravelin::platform {
 
-bool ProcessIsGone(unsigned long process) {
-  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
-  if (handle == nullptr) {
-    return GetLastError() == ERROR_INVALID_PARAMETER;  // no process of that number
-  }
-  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-  CloseHandle(handle);
-  return ended;
-}
-
 unsigned long ThisProcess() {
   return GetCurrentProcessId();
 }
@@ -31,6 +21,24 @@ namespace {
 std::mutex cleaned_mutex;
 int sessions = 0;
 std::vector<std::wstring> cleaned;  // folders looked through in this session
+
+// Removes a temporary file when no writer holds it: one that can be opened by this process
+// alone (its writer keeps it open, sharing no writing), and locked whole (a writer on another
+// system locks it: Wine shows a Linux program's lock as a lock).
+void RemoveIfLeftBehind(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  OVERLAPPED whole{};
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                 &whole)) {
+    FILE_DISPOSITION_INFO remove{TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+  }
+  CloseHandle(file);
+}
 
 }  // namespace
 
@@ -62,8 +70,8 @@ void RemoveLeftoversOnce(const std::wstring& long_folder) {
     return;
   }
   do {
-    if (IsLeftBehind(Wtf8Text(entry.cFileName))) {
-      DeleteFileW((long_folder + entry.cFileName).c_str());
+    if (IsOthersTemporaryName(Wtf8Text(entry.cFileName))) {
+      RemoveIfLeftBehind(long_folder + entry.cFileName);
     }
   } while (FindNextFileW(search, &entry));
   FindClose(search);

@@ -6,8 +6,8 @@
 namespace ravelin::platform {
 
 // Looks through the folder `long_folder` (in extended-length form, ending with a backslash)
-// for temporary files that processes which no longer run left behind, and removes them: once
-// in a ReplacementSession, each time without one.
+// for temporary files that no writer holds any more (runs that are gone left them behind), and
+// removes them: once in a ReplacementSession, each time without one.
 void RemoveLeftoversOnce(const std::wstring& long_folder);
 
 }  // namespace ravelin::platform

@@ -14,22 +14,29 @@
 namespace ravelin::platform {
 
 struct Replacement::State {
-  HANDLE file = INVALID_HANDLE_VALUE;    // the new file, under its temporary name
+  // The new file, under its temporary name, open until it has its final name: shared for
+  // reading and deletion only (renaming it takes deletion), and locked whole, so that another
+  // run's cleanup, which must open it alone and lock it, leaves it (leftovers.h).
+  HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temp_path;                // extended-length, while the file has that name
   std::wstring final_path;               // native, as the W functions take it
   bool replacing = false;                // an entry of the final name existed then
   std::optional<FileIdentity> replaced;  // its identity, when the system gave it
   bool replaced_has_other_names = false;
+  std::optional<FileLook> found;  // the old file as Create found it
+  // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
+  enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
+  FileLook look;  // with kLookedAt
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
+    if (!temp_path.empty()) {
+      DeleteFileW(temp_path.c_str());  // gone once closed
+    }
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
-    }
-    if (!temp_path.empty()) {
-      DeleteFileW(temp_path.c_str());
     }
   }
 };
@@ -45,6 +52,40 @@ Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
     }
     data += written;
     size -= written;
+  }
+  return std::nullopt;
+}
+
+FileLook LookFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  const auto written =
+      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime);
+  // As ChangeStampOf tells it: the time of the last write stands for both times.
+  return {IdentityFrom(info),
+          {written, written, (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow}};
+}
+
+// Whether the final name still leads to the file that was looked at, unchanged. (A program
+// that has it open keeps the move from replacing it.)
+Outcome CheckLookedAt(const Replacement::State& r) {
+  if (r.guard != Replacement::State::Guard::kLookedAt) {
+    return std::nullopt;
+  }
+  HANDLE now = CreateFileW(r.final_path.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (now == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? ChangedMeanwhileFailure() : FailureFromCode(error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool told = GetFileInformationByHandle(now, &info);
+  CloseHandle(now);
+  if (!told) {
+    return LastFailure();
+  }
+  if (!(LookFrom(info) == r.look)) {
+    return ChangedMeanwhileFailure();
   }
   return std::nullopt;
 }
@@ -142,9 +183,13 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
     if (auto failure = LongPath(prefix + TemporaryName(attempt), temp)) {
       return failure;
     }
-    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      // Seen by a cleanup of another system too (Wine passes it on to Linux as a lock).
+      OVERLAPPED whole{};
+      LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                 &whole);
       auto state = std::make_unique<State>();
       state->file = handle;
       state->temp_path = std::move(temp);
@@ -155,6 +200,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       if (exists && InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
         state->replaced = IdentityFrom(info);
         state->replaced_has_other_names = info.nNumberOfLinks > 1;
+        state->found = LookFrom(info);
       }
       out.state_ = std::move(state);
       return std::nullopt;
@@ -217,26 +263,42 @@ Outcome Replacement::Keep() {
     failure = LastFailure();
   }
   if (!failure) {
-    HANDLE handle = std::exchange(r.file, INVALID_HANDLE_VALUE);
-    if (!CloseHandle(handle)) {
-      failure = LastFailure();
-    }
+    failure = CheckLookedAt(r);
   }
-  // A new file never replaces a name that appeared while it was written.
-  const DWORD replace = r.replacing ? MOVEFILE_REPLACE_EXISTING : 0;
+  // A new file never replaces a name that appeared while it was written. It is moved while
+  // still open, held until it has its final name.
+  const DWORD replace =
+      r.replacing && r.guard != State::Guard::kFree ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!failure &&
       !MoveFileExW(r.temp_path.c_str(), r.final_path.c_str(), replace | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
-    failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                  ? Failure{FailureKind::kAccessDenied, static_cast<int>(error),
-                            "a file of that name appeared meanwhile"}
-                  : FailureFromCode(error);
+    failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NameTakenFailure()
+                                                                          : FailureFromCode(error);
   }
   if (!failure) {
     r.temp_path.clear();
   }
   Discard();
   return failure;
+}
+
+void Replacement::KeepOnlyOver(const FileLook& look) {
+  if (state_) {
+    state_->guard = State::Guard::kLookedAt;
+    state_->look = look;
+  }
+}
+
+void Replacement::KeepOnlyOverFound() {
+  if (state_ && state_->found) {
+    KeepOnlyOver(*state_->found);
+  }
+}
+
+void Replacement::KeepOnlyIfFree() {
+  if (state_) {
+    state_->guard = State::Guard::kFree;
+  }
 }
 
 void Replacement::Discard() {
