@@ -29,6 +29,7 @@ inline constexpr const char* kInUseReason = "the file is in use by another progr
 inline constexpr const char* kReservedNameReason = "a name Windows reserves";
 inline constexpr const char* kTooLongReason = "the path is too long";
 inline constexpr const char* kDiskFullReason = "the disk is full";
+inline constexpr const char* kNoNewFilesReason = "no files may be made in the folder";
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/posix/system_calls.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -120,6 +122,78 @@ TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
     EXPECT_EQ(after ? std::optional<std::string>(*after) : std::nullopt, c.after)
         << c.old << " then " << c.blocks.size() << " blocks";
   }
+}
+
+// What the final name holds, told alike by Inspect, which makes nothing, and by Create.
+TEST(Replacement, InspectTellsTheTargetCreateFinds) {
+  using Kind = OutputTarget::Kind;
+  test::TempDir elsewhere;
+  test::WriteBytes(elsewhere / "file.txt", "old");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    Kind kind;
+  };
+  auto link_to = [](const std::string& target) {
+    return
+        [target](const std::string& path) { ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); };
+  };
+  const Case cases[] = {
+      {"none", [](const std::string&) {}, Kind::kNone},
+      {"a file", [](const std::string& path) { test::WriteBytes(path, "old"); }, Kind::kFile},
+      {"a link to a file", link_to(elsewhere / "file.txt"), Kind::kLinkToFile},
+      {"a link that leads nowhere", link_to(elsewhere / "missing.txt"), Kind::kLinkToNothing},
+      {"a link to a folder", link_to(elsewhere.Path()), Kind::kOther},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+       Kind::kOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    c.make(dir / "out.txt");
+    const std::vector<std::string> names = test::NamesIn(dir.Path());
+    OutputTarget seen;
+    ASSERT_FALSE(Replacement::Inspect(dir / "out.txt", seen));
+    EXPECT_EQ(test::NamesIn(dir.Path()), names);
+    EXPECT_EQ(seen.kind, c.kind);
+    EXPECT_EQ(seen.entry, IdentityOf(dir / "out.txt"));
+    EXPECT_FALSE(seen.entry_has_other_names);
+    EXPECT_FALSE(seen.folder_ignores_case);
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    const OutputTarget found = r.Target();
+    EXPECT_EQ(found.kind, seen.kind);
+    EXPECT_EQ(found.entry, seen.entry);
+    EXPECT_EQ(found.folder_ignores_case, seen.folder_ignores_case);
+  }
+}
+
+// A folder this process may not make files in is refused by both before anything is made, with
+// the reason. Run as an ordinary user: root may make files in any folder.
+TEST(Replacement, AFolderThatTakesNoNewFilesIsRefusedByBoth) {
+  test::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(-1)), 0);
+  const int status = test::InChild([&] {
+    if (geteuid() == 0 && setuid(user) != 0) {
+      return 3;
+    }
+    OutputTarget target;
+    Replacement r;
+    const Outcome inspected = Replacement::Inspect(dir / "out.txt", target);
+    const Outcome created = Replacement::Create(dir / "out.txt", r);
+    for (const Outcome& failure : {inspected, created}) {
+      if (!failure || failure->kind != FailureKind::kAccessDenied ||
+          failure->reason != std::string_view(kNoNewFilesReason)) {
+        return 1;
+      }
+    }
+    return 0;
+  });
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
 }
 
 TEST(Replacement, KeepsABatchInOrder) {

@@ -14,12 +14,11 @@
 namespace ravelin::platform {
 
 struct Replacement::State {
-  HANDLE file = INVALID_HANDLE_VALUE;    // the new file, under its temporary name
-  std::wstring temp_path;                // extended-length, while the file has that name
-  std::wstring final_path;               // native, as the W functions take it
-  bool replacing = false;                // an entry of the final name existed then
-  std::optional<FileIdentity> replaced;  // its identity, when the system gave it
-  bool replaced_has_other_names = false;
+  HANDLE file = INVALID_HANDLE_VALUE;  // the new file, under its temporary name
+  std::wstring temp_path;              // extended-length, while the file has that name
+  std::wstring final_path;             // native, as the W functions take it
+  bool replacing = false;              // an entry of the final name existed then
+  OutputTarget target;                 // what it was
 
   State() = default;
   State(const State&) = delete;
@@ -55,9 +54,9 @@ Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
 // shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
 // byte is written, by the sharing violation it causes; only one that opens the file later, or
 // has opened no more than its attributes, is left for the rename (access denied then).
-Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
+Outcome CheckReplaceable(const std::wstring& native, bool& exists, DWORD& attributes) {
   exists = false;
-  DWORD attributes = GetFileAttributesW(native.c_str());
+  attributes = GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A missing folder gives "Invalid filename".
     return GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt : Outcome(LastFailure());
@@ -78,10 +77,14 @@ Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
   return std::nullopt;
 }
 
-// The native path of `path`, as text and as the W functions take it, and whether a file of its
-// name is there to replace: what Create and Inspect share.
-Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wide, bool& exists) {
+// The native path of `path`, as text and as the W functions take it, whether a file of its
+// name is there to replace, and what it is: what Create and Inspect share. Windows takes names
+// that differ only in case for one (and so does Wine, on any folder).
+Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wide, bool& exists,
+                   OutputTarget& target) {
   exists = false;
+  target = OutputTarget{};
+  target.folder_ignores_case = true;
   if (auto failure = PrepareNative(path, wide)) {
     return failure;
   }
@@ -94,7 +97,21 @@ Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wid
     reserved.reason = kReservedNameReason;
     return reserved;
   }
-  return CheckReplaceable(wide, exists);
+  DWORD attributes = 0;
+  if (auto failure = CheckReplaceable(wide, exists, attributes)) {
+    return failure;
+  }
+  if (exists) {
+    // A link was followed to a file by the check: the link itself is what is replaced.
+    target.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? OutputTarget::Kind::kLinkToFile
+                                                            : OutputTarget::Kind::kFile;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
+      target.entry = IdentityFrom(info);
+      target.entry_has_other_names = info.nNumberOfLinks > 1;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -104,18 +121,19 @@ Replacement::~Replacement() = default;
 Replacement::Replacement(Replacement&& other) noexcept = default;
 Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
-Outcome Replacement::Inspect(std::string_view path, std::optional<FileIdentity>& existing) {
-  existing.reset();
+Outcome Replacement::Inspect(std::string_view path, OutputTarget& target) {
   std::string native;
   std::wstring wide;
   bool exists = false;
-  if (auto failure = LookAtPath(path, native, wide, exists)) {
-    return failure;
+  auto failure = LookAtPath(path, native, wide, exists, target);
+  if (failure) {
+    target = {};
   }
-  if (exists) {
-    existing = IdentityOf(native);
-  }
-  return std::nullopt;
+  return failure;
+}
+
+OutputTarget Replacement::Target() const {
+  return state_ ? state_->target : OutputTarget{};
 }
 
 Outcome Replacement::Create(std::string_view path, Replacement& out) {
@@ -123,7 +141,8 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   std::string native;
   std::wstring wide;
   bool exists = false;
-  if (auto failure = LookAtPath(path, native, wide, exists)) {
+  OutputTarget target;
+  if (auto failure = LookAtPath(path, native, wide, exists, target)) {
     return failure;
   }
   const std::string prefix = native.substr(0, native.size() - NameOf(native).size());
@@ -150,12 +169,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       state->temp_path = std::move(temp);
       state->final_path = std::move(wide);
       state->replacing = exists;
-      // The file to be replaced, and how many names it has (hard links); one look at it.
-      BY_HANDLE_FILE_INFORMATION info;
-      if (exists && InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
-        state->replaced = IdentityFrom(info);
-        state->replaced_has_other_names = info.nNumberOfLinks > 1;
-      }
+      state->target = target;
       out.state_ = std::move(state);
       return std::nullopt;
     }
@@ -180,7 +194,7 @@ bool Replacement::Unchanged() const {
 
 const std::optional<FileIdentity>& Replacement::Replaced() const {
   static const std::optional<FileIdentity> none;
-  return state_ ? state_->replaced : none;
+  return state_ ? state_->target.entry : none;
 }
 
 void Replacement::Complete() {}
@@ -190,12 +204,11 @@ std::optional<std::string_view> Replacement::WrittenAfterOld() const {
 }
 
 bool Replacement::ReplacedHasOtherNames() const {
-  return state_ && state_->replaced_has_other_names;
+  return state_ && state_->target.entry_has_other_names;
 }
 
-// Windows numbers a file the same under every spelling of its name: identities tell.
 bool Replacement::FolderIgnoresCase() const {
-  return false;
+  return state_ && state_->target.folder_ignores_case;
 }
 
 bool Replacement::HasTemporaryName() const {
