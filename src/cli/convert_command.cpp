@@ -52,8 +52,10 @@ int ConvertCommand(const Invocation& invocation) {
   FolderRunList list(source_folder, FolderForNames(invocation.destination),
                      ListHistories(source_folder));
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
-  RunReport report({invocation.source, invocation.destination, list}, invocation.keep_going,
-                   terminal.get(), Shown());
+  // A dry run looks at every history: one that stopped at the first failure would hide what
+  // the run would meet after it.
+  RunReport report({invocation.source, invocation.destination, list},
+                   invocation.keep_going || invocation.dry_run, terminal.get(), Shown());
   if (invocation.dry_run) {
     report.PrintPlans();
   }

@@ -41,7 +41,7 @@ expect "the plan for the laptop's" 0 "merge +2	$qip/fox.txt" \
   -mn "$laptop" "$qip"
 expect "the plan for a conversion" 1 "" \
   "ravelin-convert: $qip/fox.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)
-Read 0 of 1 history file, nothing written." -n "$laptop" "$qip"
+Read 0 of 1 history file, 1 not replaced, nothing written." -n "$laptop" "$qip"
 expect "the plan for a replacement" 0 "replace -1	$qip/fox.txt" \
   "Read 1 of 1 history file, nothing written." -nr "$laptop" "$qip"
 check "a dry run changes no file, folder or time" "$before" "$(stamps)"
@@ -83,7 +83,7 @@ check "the notes are kept" "my notes" "$(tr -d '\r' <"$qip/bob.txt")"
 mkdir "$work/ro" && cp "$qip/fox.txt" "$work/ro/" && chmod a-w "$work/ro/fox.txt"
 expect "a read-only output in a dry run" 1 "" \
   "ravelin-convert: $work/ro/fox.txt: File access denied. (read-only file)
-Read 0 of 1 history file, nothing written." -n "$laptop" "$work/ro"
+Read 0 of 1 history file, 1 failed, nothing written." -n "$laptop" "$work/ro"
 
 # The plan is for scripts, the name's bytes as they are, unless it is shown on a terminal.
 ivan=$(printf '\xc8\xe2\xe0\xed')
