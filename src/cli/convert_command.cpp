@@ -1,6 +1,9 @@
 // ravelin-convert SOURCE DESTINATION: the conversion run (a merge, a dry run), its progress and
 // its summary.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/messages.h"
@@ -8,6 +11,7 @@
 #include "cli/terminal.h"
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "platform/files.h"
 
 namespace ravelin::cli {
 namespace {
@@ -40,6 +44,17 @@ std::string RunSummary(const RunReport& report, const Invocation& invocation) {
   }
   const char* verb = invocation.dry_run ? "Read" : invocation.merge ? "Merged" : "Converted";
   return Summary(verb, report.ConvertedCount(), report.FoundCount(), after);
+}
+
+// After a dry run's plan: whether the files it would write fit on the destination's disk. Each
+// is counted whole: a file it replaces keeps its room until its replacement is in place.
+void NoteRoom(const RunReport& report, const std::string& destination) {
+  const std::uint64_t needed = report.Sum().bytes;
+  const std::optional<std::uint64_t> free = platform::FreeSpaceOf(FolderForNames(destination));
+  if (free && needed > *free) {
+    PrintError(ShownName(destination), "the files to write take " + ShownSize(needed) +
+                                           ", more than the " + ShownSize(*free) + " free there");
+  }
 }
 
 }  // namespace
@@ -79,6 +94,9 @@ int ConvertCommand(const Invocation& invocation) {
   report.EndProgress();
   if (invocation.dry_run && !FlushStandardOutput()) {
     status = kExitFailure;
+  }
+  if (invocation.dry_run) {
+    NoteRoom(report, invocation.destination);
   }
   if (report.FoundCount() == 0 && status == kExitSuccess) {
     NoteNoneFound(invocation.source);

@@ -75,6 +75,16 @@ class ReplacementSink final : public OutputSink {
   const std::string& path_;
 };
 
+// A dry run's merge: the size of what it would write, and nothing written.
+class CountingSink final : public OutputSink {
+ public:
+  void Write(std::string_view bytes) override { size_ += bytes.size(); }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  std::uint64_t size_ = 0;
+};
+
 class Run {
  public:
   Run(RunList& list, RunObserver& observer, const RunOptions& options)
@@ -319,8 +329,9 @@ OutputResult Run::PlanConversion(int number, const std::string& path, LogReader&
       // Not compared, as the run cannot compare it; what replacing it loses is looked at below.
     }
   }
+  std::uint64_t size = 0;
   const OutputChange change = PlannedChange(source, converted_[0], compared ? &old : nullptr,
-                                            BetweenBlocks(number, source, nullptr));
+                                            BetweenBlocks(number, source, nullptr), size);
   old.Close();
   OutputResult result = OutputChange::kNew;
   if (compared && change == OutputChange::kUnchanged) {
@@ -337,6 +348,7 @@ OutputResult Run::PlanConversion(int number, const std::string& path, LogReader&
     }
     result.change = OutputChange::kReplaced;
   }
+  result.bytes = size;
   return result;
 }
 
@@ -349,15 +361,17 @@ OutputResult Run::PlanMerge(int number, const std::string& path, LogReader& sour
   if (!exists && options_.existing_only) {
     return without_file;
   }
+  // The merged bytes are counted as the run would write them, large parts read again.
+  CountingSink sink;
   const MergeCounts counts =
-      MergeConversion(source, converted_[0], old, nullptr, BetweenBlocks(number, source, &old));
-  if (!exists) {
-    return {without_file, counts.added, 0};
+      MergeConversion(source, converted_[0], old, &sink, BetweenBlocks(number, source, &old));
+  OutputResult result(without_file, counts.added, 0);
+  if (exists) {
+    result = counts.changed ? OutputResult(OutputChange::kMerged, counts.added, counts.present)
+                            : OutputResult(OutputChange::kUnchanged, 0, counts.present);
   }
-  if (!counts.changed) {
-    return {OutputChange::kUnchanged, 0, counts.present};
-  }
-  return {OutputChange::kMerged, counts.added, counts.present};
+  result.bytes = result.change == OutputChange::kUnchanged ? 0 : sink.Size();
+  return result;
 }
 
 OutputChange Run::Queue(int number, const std::string& path, platform::Replacement output) {

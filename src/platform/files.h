@@ -64,4 +64,8 @@ Outcome ChangeStampOf(FileHandle file, ChangeStamp& stamp);
 // Closes a file opened for reading.
 void CloseReading(FileHandle& file);
 
+// The bytes this process may still write on the file system that holds the folder `path`;
+// nothing when the system does not tell.
+std::optional<std::uint64_t> FreeSpaceOf(std::string_view path);
+
 }  // namespace ravelin::platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,15 @@ Outcome ReadAt(FileHandle file, std::uint64_t offset, char* buffer, std::size_t 
 
 void CloseReading(FileHandle& file) {
   CloseQuietly(file);
+}
+
+std::optional<std::uint64_t> FreeSpaceOf(std::string_view path) {
+  std::string native;
+  struct statvfs fs {};
+  if (PrepareNative(path, native) || statvfs(native.c_str(), &fs) != 0) {
+    return std::nullopt;
+  }
+  return std::uint64_t{fs.f_bavail} * fs.f_frsize;
 }
 
 }  // namespace ravelin::platform
