@@ -80,7 +80,7 @@ class Replacement {
 
   // When the old file's bytes, all of them, are the first bytes of the new file and more
   // follows: up to kAfterOld of the bytes written right after them, which tell where in the new
-  // file the old one ends. Nothing otherwise, and where files are not compared (Windows).
+  // file the old one ends. Nothing otherwise, and on Windows, which tells only equal files.
   static constexpr std::size_t kAfterOld = 64;
   std::optional<std::string_view> WrittenAfterOld() const;
 

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,16 +17,21 @@
 namespace ravelin::platform {
 
 struct Replacement::State {
-  HANDLE file = INVALID_HANDLE_VALUE;  // the new file, under its temporary name
-  std::wstring temp_path;              // extended-length, while the file has that name
-  std::wstring final_path;             // native, as the W functions take it
-  bool replacing = false;              // an entry of the final name existed then
-  OutputTarget target;                 // what it was
+  HANDLE file = INVALID_HANDLE_VALUE;      // the new file, under its temporary name
+  HANDLE old_file = INVALID_HANDLE_VALUE;  // the file of the final name, compared while equal
+  std::uint64_t old_size = 0;
+  std::uint64_t written = 0;  // bytes of the new file's contents so far
+  bool same = false;          // every byte so far equals the old file's at that place
+  std::wstring temp_path;     // extended-length, while the file has that name
+  std::wstring final_path;    // native, as the W functions take it
+  bool replacing = false;     // an entry of the final name existed then
+  OutputTarget target;        // what it was
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
+    CloseOld();
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
     }
@@ -31,6 +39,12 @@ struct Replacement::State {
       DeleteFileW(temp_path.c_str());
     }
   }
+  void CloseOld() {
+    if (old_file != INVALID_HANDLE_VALUE) {
+      CloseHandle(std::exchange(old_file, INVALID_HANDLE_VALUE));
+    }
+  }
+  bool IsUnchanged() const { return same && written == old_size; }
 };
 
 namespace {
@@ -46,6 +60,48 @@ Outcome WriteAll(HANDLE file, const char* data, std::size_t size) {
     size -= written;
   }
   return std::nullopt;
+}
+
+// Opens the plain file of the final name, for the new file to be compared with it while they
+// are equal. Shared every way: a program that writes it meanwhile is not kept from it.
+void OpenOldFile(Replacement::State& r) {
+  if (r.target.kind != OutputTarget::Kind::kFile) {
+    return;
+  }
+  HANDLE old = CreateFileW(r.final_path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  LARGE_INTEGER size;
+  if (old == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  if (!GetFileSizeEx(old, &size)) {
+    CloseHandle(old);
+    return;
+  }
+  r.old_file = old;
+  r.old_size = static_cast<std::uint64_t>(size.QuadPart);
+  r.same = true;
+}
+
+// True when the old file's next bytes are exactly `data`; they are read in order, as the new
+// file is written.
+bool OldFileHolds(HANDLE old, const char* data, std::size_t size) {
+  static constexpr std::size_t kSize = 256 * 1024;
+  thread_local std::unique_ptr<char[]> buffer;
+  if (!buffer) {
+    buffer = std::make_unique_for_overwrite<char[]>(kSize);
+  }
+  while (size > 0) {
+    DWORD got = 0;
+    if (!ReadFile(old, buffer.get(), static_cast<DWORD>(std::min(size, kSize)), &got, nullptr) ||
+        got == 0 || std::memcmp(buffer.get(), data, got) != 0) {
+      return false;
+    }
+    data += got;
+    size -= got;
+  }
+  return true;
 }
 
 // The file to be replaced must be one that could be written in place: not a folder, not
@@ -170,6 +226,7 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       state->final_path = std::move(wide);
       state->replacing = exists;
       state->target = target;
+      OpenOldFile(*state);
       out.state_ = std::move(state);
       return std::nullopt;
     }
@@ -181,15 +238,25 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {
-  if (!state_) {
+  if (!state_ || state_->file == INVALID_HANDLE_VALUE) {
     return NotOpenFailure();
   }
-  return WriteAll(state_->file, data, size);
+  State& r = *state_;
+  if (r.same) {
+    r.same = size <= r.old_size - r.written && OldFileHolds(r.old_file, data, size);
+    if (!r.same) {
+      r.CloseOld();
+    }
+  }
+  if (auto failure = WriteAll(r.file, data, size)) {
+    return failure;
+  }
+  r.written += size;
+  return std::nullopt;
 }
 
-// Not compared here: every output replaces the file of its name.
 bool Replacement::Unchanged() const {
-  return false;
+  return state_ && state_->IsUnchanged();
 }
 
 const std::optional<FileIdentity>& Replacement::Replaced() const {
@@ -197,10 +264,23 @@ const std::optional<FileIdentity>& Replacement::Replaced() const {
   return state_ ? state_->target.entry : none;
 }
 
-void Replacement::Complete() {}
+// The old file is let go, so that it can be replaced; when the new file equals it, what was
+// written is dropped now and the old file stays as it is (the same file, the same times).
+void Replacement::Complete() {
+  if (!state_) {
+    return;
+  }
+  State& r = *state_;
+  r.CloseOld();
+  if (r.IsUnchanged() && r.file != INVALID_HANDLE_VALUE) {
+    CloseHandle(std::exchange(r.file, INVALID_HANDLE_VALUE));
+    DeleteFileW(r.temp_path.c_str());
+    r.temp_path.clear();
+  }
+}
 
 std::optional<std::string_view> Replacement::WrittenAfterOld() const {
-  return std::nullopt;  // files are not compared here
+  return std::nullopt;  // only equal files are told here
 }
 
 bool Replacement::ReplacedHasOtherNames() const {
@@ -212,18 +292,26 @@ bool Replacement::FolderIgnoresCase() const {
 }
 
 bool Replacement::HasTemporaryName() const {
-  return state_ != nullptr;
+  return state_ && !state_->temp_path.empty();
 }
 
 std::optional<FileIdentity> Replacement::OutputIdentity() const {
-  return state_ ? IdentityOfHandle(state_->file) : std::nullopt;
+  if (!state_) {
+    return std::nullopt;
+  }
+  return state_->IsUnchanged() ? state_->target.entry : IdentityOfHandle(state_->file);
 }
 
 Outcome Replacement::Keep() {
   if (!state_) {
     return NotOpenFailure();
   }
+  Complete();
   State& r = *state_;
+  if (r.IsUnchanged()) {
+    Discard();  // the old file is left as it is
+    return std::nullopt;
+  }
   Outcome failure;
   // Replacing a file: the new bytes reach the disk before the old ones are let go.
   if (r.replacing && !FlushFileBuffers(r.file)) {
