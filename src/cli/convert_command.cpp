@@ -1,6 +1,9 @@
 // ravelin-convert SOURCE DESTINATION: the conversion run (a merge, a dry run), its progress and
 // its summary.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/messages.h"
@@ -8,6 +11,7 @@
 #include "cli/terminal.h"
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "platform/files.h"
 
 namespace ravelin::cli {
 namespace {
@@ -42,6 +46,17 @@ std::string RunSummary(const RunReport& report, const Invocation& invocation) {
   return Summary(verb, report.ConvertedCount(), report.FoundCount(), after);
 }
 
+// After a dry run's plan: whether the files it would write fit on the destination's disk. Each
+// is counted whole: a file it replaces keeps its room until its replacement is in place.
+void NoteRoom(const RunReport& report, const std::string& destination) {
+  const std::uint64_t needed = report.Sum().bytes;
+  const std::optional<std::uint64_t> free = platform::FreeSpaceOf(FolderForNames(destination));
+  if (free && needed > *free) {
+    PrintError(ShownName(destination), "the files to write take " + ShownSize(needed) +
+                                           ", more than the " + ShownSize(*free) + " free there");
+  }
+}
+
 }  // namespace
 
 int ConvertCommand(const Invocation& invocation) {
@@ -52,8 +67,10 @@ int ConvertCommand(const Invocation& invocation) {
   FolderRunList list(source_folder, FolderForNames(invocation.destination),
                      ListHistories(source_folder));
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
-  RunReport report({invocation.source, invocation.destination, list}, invocation.keep_going,
-                   terminal.get(), Shown());
+  // A dry run looks at every history: one that stopped at the first failure would hide what
+  // the run would meet after it.
+  RunReport report({invocation.source, invocation.destination, list},
+                   invocation.keep_going || invocation.dry_run, terminal.get(), Shown());
   if (invocation.dry_run) {
     report.PrintPlans();
   }
@@ -77,6 +94,9 @@ int ConvertCommand(const Invocation& invocation) {
   report.EndProgress();
   if (invocation.dry_run && !FlushStandardOutput()) {
     status = kExitFailure;
+  }
+  if (invocation.dry_run) {
+    NoteRoom(report, invocation.destination);
   }
   if (report.FoundCount() == 0 && status == kExitSuccess) {
     NoteNoneFound(invocation.source);

@@ -110,6 +110,22 @@ bool FlushStandardOutput() {
   return false;
 }
 
+std::string ShownSize(std::uint64_t bytes) {
+  if (bytes < 1024) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  }
+  // In tenths, with a full stop whatever the locale's numbers use.
+  const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  std::uint64_t unit_size = 1024;
+  int unit = 0;
+  for (; bytes / unit_size >= 1024 && unit < 3; ++unit) {
+    unit_size *= 1024;
+  }
+  const std::uint64_t tenths =
+      (bytes / unit_size) * 10 + (bytes % unit_size * 10 + unit_size / 2) / unit_size;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
+}
+
 std::string Summary(std::string_view verb, int done, int found, std::string_view after) {
   std::string text(verb);
   text.append(" ").append(std::to_string(done)).append(" of ").append(std::to_string(found));

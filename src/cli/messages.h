@@ -1,6 +1,7 @@
 // What ravelin-convert tells its user on standard error, and names and paths as shown there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ bool FlushStandardOutput();
 // Standard output was closed when the program started: what is written there is lost, and
 // the mode that writes it fails.
 void StandardOutputWasClosed();
+
+// A size as a person reads it: "812 bytes", "1.5 KiB", "12.3 MiB", "1.2 GiB".
+std::string ShownSize(std::uint64_t bytes);
 
 // The summary of a run: "<verb> N of M history files", then `after` as it is, then ".".
 std::string Summary(std::string_view verb, int done, int found, std::string_view after = {});

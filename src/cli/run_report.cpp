@@ -83,6 +83,7 @@ RunReport::Totals RunReport::Sum() const {
       totals.unchanged += result->change == OutputChange::kUnchanged ? 1 : 0;
       totals.added += result->added;
       totals.present += result->present;
+      totals.bytes += result->bytes;
     }
   }
   return totals;

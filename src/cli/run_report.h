@@ -59,12 +59,13 @@ class RunReport final : public RunObserver {
   int RefusedCount() const { return refused_; }
   // Files converted: those finished less those that failed.
   int ConvertedCount() const { return finished_ - failed_; }
-  // Of the files converted: those left as they were, and the messages their merges added and
-  // found there already.
+  // Of the files converted: those left as they were, the messages their merges added and found
+  // there already, and (a dry run) the bytes of the files that would be written.
   struct Totals {
     int unchanged = 0;
     std::uint64_t added = 0;
     std::uint64_t present = 0;
+    std::uint64_t bytes = 0;
   };
   Totals Sum() const;
 

@@ -82,6 +82,9 @@ struct OutputResult {
   std::uint64_t present;
   std::uint64_t dropped;
   bool not_qip;
+  // In a dry run: the size of the file the run would write for this output (0 when it would
+  // leave the file of that name as it is). Not told by a run.
+  std::uint64_t bytes = 0;
 };
 
 // How a run treats the files of its output names.

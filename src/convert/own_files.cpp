@@ -20,6 +20,8 @@ void OwnFiles::AddWritten(const std::string& path,
                           bool ignores_case) {
   if (identity) {
     written_[*identity] = path;
+  } else {
+    without_identity_.insert(path);
   }
   if (ignores_case) {
     written_folded_.insert(FoldedCase(path));

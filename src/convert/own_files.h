@@ -27,10 +27,14 @@ class OwnFiles {
   bool IsListedHistory(const platform::FileIdentity& identity,
                        const std::function<std::vector<std::string>()>& listed_paths);
 
-  // An output of the run at `path`, with the identity its file has in place; `ignores_case`
-  // when its folder takes names that differ only in case for one.
+  // An output of the run at `path`, with the identity its file has in place (none for a file a
+  // dry run would make anew); `ignores_case` when its folder takes names that differ only in
+  // case for one.
   void AddWritten(const std::string& path, const std::optional<platform::FileIdentity>& identity,
                   bool ignores_case);
+
+  // Whether an output added without an identity has exactly the name `path`.
+  bool IsWrittenAt(const std::string& path) const { return without_identity_.contains(path); }
 
   // Whether `identity` is an output this run wrote and `path` of it still names that file (a
   // file another program put there since may have been given the number of one it replaced).
@@ -43,7 +47,8 @@ class OwnFiles {
  private:
   std::optional<std::unordered_set<platform::FileIdentity, FileIdentityHash>> listed_;
   std::unordered_map<platform::FileIdentity, std::string, FileIdentityHash> written_;
-  std::unordered_set<std::string> written_folded_;  // paths with their letters in one case
+  std::unordered_set<std::string> written_folded_;    // paths with their letters in one case
+  std::unordered_set<std::string> without_identity_;  // paths
 };
 
 // `text` with the letters of Latin (ASCII and Latin-1), Greek and Cyrillic in lower case, in

@@ -8,7 +8,7 @@
 namespace ravelin {
 
 OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
-                           const std::function<void()>& between_blocks) {
+                           const std::function<void()>& between_blocks, std::uint64_t& size) {
   ConvertedHistory conversion(source, block);
   ConvertedBlocks converted(conversion, between_blocks);
   constexpr std::size_t kChunk = 64 * 1024;
@@ -29,6 +29,7 @@ OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory*
     }
     offset += bytes.size();
   }
+  size = offset;
   if (existing == nullptr) {
     return OutputChange::kNew;
   }

@@ -1,6 +1,7 @@
 // What a conversion would do to its output, found in a dry run without writing anything.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "convert/engine.h"
@@ -12,8 +13,9 @@ namespace ravelin {
 
 // Converts the open history `source` (through `block`) to the end and compares the bytes with
 // the file of the output name, `existing` (null when there is none): new, unchanged when they
-// are that file's bytes exactly, else replaced. `between_blocks` runs after each block.
+// are that file's bytes exactly, else replaced. `size` is the conversion's size.
+// `between_blocks` runs after each block.
 OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
-                           const std::function<void()>& between_blocks);
+                           const std::function<void()>& between_blocks, std::uint64_t& size);
 
 }  // namespace ravelin

@@ -3,7 +3,6 @@
 #include <functional>
 #include <new>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -80,6 +79,16 @@ class ReplacementSink final : public OutputSink {
   const std::string& path_;
 };
 
+// A dry run's merge: the size of what it would write, and nothing written.
+class CountingSink final : public OutputSink {
+ public:
+  void Write(std::string_view bytes) override { size_ += bytes.size(); }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  std::uint64_t size_ = 0;
+};
+
 class Run {
  public:
   Run(RunList& list, RunObserver& observer, const RunOptions& options)
@@ -109,6 +118,10 @@ class Run {
   // Opens the output of file `number` once its history is open: refused when it would replace
   // a history of the list or another output of the run.
   platform::Replacement BeginOutput(const std::string& path, const LogReader& source);
+  // Refuses an output whose name holds a history of the list or an output of the run: what a
+  // run checks of `target` before it writes, and a dry run alike.
+  void RefuseOwnFiles(const std::string& path, const LogReader& source,
+                      const platform::OutputTarget& target);
   void RefuseListedHistory(const std::string& path, const LogReader& source,
                            const platform::FileIdentity& existing);
   // The existing QIP history at `path` (perhaps none) and the history merged, put in place at
@@ -118,8 +131,13 @@ class Run {
   // One try of it: the failure of a file changed meanwhile is returned, every other raised.
   platform::Outcome TryMerge(int number, const std::string& path, LogReader& source,
                              OutputResult& result);
-  // What the run would do to the output, found by reading everything and writing nothing.
+  // What the run would do to the output, found by reading everything and writing nothing: the
+  // output's target looked at as the run looks at it, then read where the run reads it.
   OutputResult PlanFile(int number, const std::string& path, LogReader& source);
+  OutputResult PlanConversion(int number, const std::string& path, LogReader& source,
+                              const platform::OutputTarget& target);
+  OutputResult PlanMerge(int number, const std::string& path, LogReader& source,
+                         const platform::OutputTarget& target);
   // What replacing the existing output at `path` with the conversion of `source` (read already,
   // and read again here) loses; raises EReplaceRefused when it loses anything and the run does
   // not replace whatever a file holds. `look` (when asked for) is the file that was read, for
@@ -146,9 +164,8 @@ class Run {
                              LineBlock(TextBuffers::kBlockSize)};
   BlockWriter writer_;
   std::vector<Pending> pending_;
-  OwnFiles own_;
-  std::unordered_set<std::string> planned_;  // a dry run's outputs
-  std::string head_;                         // the first bytes of the output written last
+  OwnFiles own_;      // and a dry run's outputs, as the run would leave them
+  std::string head_;  // the first bytes of the output written last
 };
 
 // A run never replaces a history it has listed (the same folder for both, and an output name
@@ -160,20 +177,27 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
   if (auto failure = platform::Replacement::Create(path, output)) {
     throw EInOutError(*failure, path);
   }
+  RefuseOwnFiles(path, source, output.Target());
+  return output;
+}
+
+void Run::RefuseOwnFiles(const std::string& path, const LogReader& source,
+                         const platform::OutputTarget& target) {
   const platform::Failure met_own =
       platform::AccessDeniedFailure("another output of this run has that name");
-  if (output.FolderIgnoresCase() && own_.IsWrittenUnderAnySpelling(path)) {
+  if (own_.IsWrittenAt(path) ||
+      (target.folder_ignores_case && own_.IsWrittenUnderAnySpelling(path))) {
     throw EInOutError(met_own, path);
   }
-  const std::optional<platform::FileIdentity>& existing = output.Replaced();
+  const std::optional<platform::FileIdentity>& existing = target.entry;
   if (!existing) {
-    return output;
+    return;
   }
   RefuseListedHistory(path, source, *existing);
   // A file with other names (hard links) stays under those when this name is replaced: only
   // a file of one name can be another output of the run met under a second spelling.
-  if (output.ReplacedHasOtherNames()) {
-    return output;
+  if (target.entry_has_other_names) {
+    return;
   }
   bool met = own_.IsWritten(*existing);
   for (const Pending& waiting : pending_) {
@@ -184,7 +208,6 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
   if (met) {
     throw EInOutError(met_own, path);
   }
-  return output;
 }
 
 // The converted bytes of `source` into `output`, a block at a time. A history of several blocks
@@ -336,43 +359,80 @@ OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader
 }
 
 OutputResult Run::PlanFile(int number, const std::string& path, LogReader& source) {
-  std::optional<platform::FileIdentity> existing;
-  if (auto failure = platform::Replacement::Inspect(path, existing)) {
+  platform::OutputTarget target;
+  if (auto failure = platform::Replacement::Inspect(path, target)) {
     throw EInOutError(*failure, path);
   }
-  if (existing) {
-    RefuseListedHistory(path, source, *existing);
+  RefuseOwnFiles(path, source, target);
+  OutputResult result = options_.merge ? PlanMerge(number, path, source, target)
+                                       : PlanConversion(number, path, source, target);
+  // Met again as the run would meet it: a file of that name by its identity, a new one by name.
+  own_.AddWritten(path, target.entry, target.folder_ignores_case);
+  return result;
+}
+
+// The run compares its output with a plain file of that name as it writes, and leaves the file
+// alone when they are equal; a link, even to an equal file, it replaces. Any other output that
+// replaces something is looked at for what it loses (not with `replace`, which replaces
+// whatever it is), reading where a link leads.
+OutputResult Run::PlanConversion(int number, const std::string& path, LogReader& source,
+                                 const platform::OutputTarget& target) {
+  using Kind = platform::OutputTarget::Kind;
+  if (target.kind == Kind::kNone && options_.existing_only) {
+    return OutputChange::kNew;
   }
-  if (!planned_.insert(path).second) {
-    throw EInOutError(platform::AccessDeniedFailure("another output of this run has that name"),
-                      path);
-  }
-  // A link that leads nowhere is an output name without a file, as a run replaces it.
   ExistingHistory old;
-  const bool exists = existing && old.Open(path);
-  const OutputChange without_file = existing ? OutputChange::kReplaced : OutputChange::kNew;
+  bool compared = false;
+  if (target.kind == Kind::kFile) {
+    try {
+      compared = old.Open(path);
+    } catch (const EInOutError&) {
+      // Not compared, as the run cannot compare it; what replacing it loses is looked at below.
+    }
+  }
+  std::uint64_t size = 0;
+  const OutputChange change = PlannedChange(source, converted_[0], compared ? &old : nullptr,
+                                            BetweenBlocks(number, source, nullptr), size);
+  old.Close();
+  OutputResult result = OutputChange::kNew;
+  if (compared && change == OutputChange::kUnchanged) {
+    return OutputChange::kUnchanged;
+  }
+  if (target.kind != Kind::kNone) {
+    try {
+      result = LossOfReplacing(number, path, source);
+    } catch (const EInOutError& e) {
+      // Replaced whatever it is, unread: a failure to read it is no failure of the run.
+      if (!options_.replace || e.Path() != path) {
+        throw;
+      }
+    }
+    result.change = OutputChange::kReplaced;
+  }
+  result.bytes = size;
+  return result;
+}
+
+OutputResult Run::PlanMerge(int number, const std::string& path, LogReader& source,
+                            const platform::OutputTarget& target) {
+  // A link that leads nowhere is an output name without a file, as a run replaces it.
+  const OutputChange without_file = target.entry ? OutputChange::kReplaced : OutputChange::kNew;
+  ExistingHistory old;
+  const bool exists = target.entry && old.Open(path);
   if (!exists && options_.existing_only) {
     return without_file;
   }
-  if (!options_.merge) {
-    const OutputChange change = PlannedChange(source, converted_[0], exists ? &old : nullptr,
-                                              BetweenBlocks(number, source, nullptr));
-    if (!exists) {
-      return without_file;
-    }
-    old.Close();
-    return change == OutputChange::kReplaced ? LossOfReplacing(number, path, source)
-                                             : OutputResult(change);
-  }
+  // The merged bytes are counted as the run would write them, large parts read again.
+  CountingSink sink;
   const MergeCounts counts =
-      MergeConversion(source, converted_[0], old, nullptr, BetweenBlocks(number, source, &old));
-  if (!exists) {
-    return {without_file, counts.added, 0};
+      MergeConversion(source, converted_[0], old, &sink, BetweenBlocks(number, source, &old));
+  OutputResult result(without_file, counts.added, 0);
+  if (exists) {
+    result = counts.changed ? OutputResult(OutputChange::kMerged, counts.added, counts.present)
+                            : OutputResult(OutputChange::kUnchanged, 0, counts.present);
   }
-  if (!counts.changed) {
-    return {OutputChange::kUnchanged, 0, counts.present};
-  }
-  return {OutputChange::kMerged, counts.added, counts.present};
+  result.bytes = result.change == OutputChange::kUnchanged ? 0 : sink.Size();
+  return result;
 }
 
 OutputChange Run::Queue(int number, const std::string& path, platform::Replacement output) {

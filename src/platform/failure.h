@@ -32,6 +32,7 @@ inline constexpr const char* kTooLongReason = "the path is too long";
 inline constexpr const char* kDiskFullReason = "the disk is full";
 inline constexpr const char* kNameTakenReason = "a file of that name appeared meanwhile";
 inline constexpr const char* kChangedMeanwhileReason = "another program changed the file meanwhile";
+inline constexpr const char* kNoNewFilesReason = "no files may be made in the folder";
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;

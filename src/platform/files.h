@@ -71,4 +71,8 @@ Outcome RefuseIfOpenForWriting(std::string_view path, FileHandle file);
 // Closes a file opened for reading.
 void CloseReading(FileHandle& file);
 
+// The bytes this process may still write on the file system that holds the folder `path`;
+// nothing when the system does not tell.
+std::optional<std::uint64_t> FreeSpaceOf(std::string_view path);
+
 }  // namespace ravelin::platform

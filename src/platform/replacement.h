@@ -21,6 +21,25 @@ struct FileLook {
   friend bool operator==(const FileLook&, const FileLook&) = default;
 };
 
+// What the final name of an output holds, and what a replacement may do with it: what Create
+// finds before it makes anything, and what Inspect tells a dry run without making anything.
+struct OutputTarget {
+  enum class Kind {
+    kNone,           // no entry of that name: a new file
+    kFile,           // a plain file, compared with the new one as it is written
+    kLinkToFile,     // a symbolic link to a plain file: the link is replaced, the file stays
+    kLinkToNothing,  // a symbolic link that leads to no file: the link is replaced
+    kOther,  // a pipe, socket or device, or a link to one or to a folder: replaced, never read
+  };
+  Kind kind = Kind::kNone;
+  // The entry of the final name (a link itself, not where it leads), when there is one.
+  std::optional<FileIdentity> entry;
+  // Whether that file has other names besides (hard links), under which it stays.
+  bool entry_has_other_names = false;
+  // Whether the folder takes names that differ only in letter case for one (FAT, NTFS).
+  bool folder_ignores_case = false;
+};
+
 // Created for a path, written, completed, then kept (it takes the final name) or discarded (the
 // final name stays as it was). It is written as a file without a name where the file system
 // allows (nothing of it survives a crash or a kill), otherwise under a temporary name beside
@@ -38,13 +57,17 @@ class Replacement {
 
   // Starts writing `path` (a folder separator is a backslash). Refuses a final name that is a
   // folder or a read-only file (no owner write bit; on Windows also a hidden or system file) as
-  // access denied, whoever runs the program; nothing is created then. A symbolic link of the
-  // final name is itself replaced, whatever it points to.
+  // access denied, whoever runs the program, and so a folder that takes no new files; nothing
+  // is created then. A symbolic link of the final name is itself replaced, whatever it points
+  // to. Target() tells what it found.
   static Outcome Create(std::string_view path, Replacement& out);
 
-  // What Create would refuse, found without creating or removing anything in the folder (a dry
-  // run); `existing` is the entry of the final name then, if there is one.
-  static Outcome Inspect(std::string_view path, std::optional<FileIdentity>& existing);
+  // What Create would refuse and what it would find, `target`, looked at the same way without
+  // creating or removing anything in the folder (a dry run).
+  static Outcome Inspect(std::string_view path, OutputTarget& target);
+
+  // What the final name held when writing began.
+  OutputTarget Target() const;
 
   // Whether it holds a file being written (created and neither kept nor discarded).
   bool Active() const { return state_ != nullptr; }
@@ -64,7 +87,7 @@ class Replacement {
 
   // When the old file's bytes, all of them, are the first bytes of the new file and more
   // follows: up to kAfterOld of the bytes written right after them, which tell where in the new
-  // file the old one ends. Nothing otherwise, and where files are not compared (Windows).
+  // file the old one ends. Nothing otherwise, and on Windows, which tells only equal files.
   static constexpr std::size_t kAfterOld = 64;
   std::optional<std::string_view> WrittenAfterOld() const;
 

@@ -73,6 +73,7 @@ std::string ReasonText(std::string_view reason) {
       {"a name Windows reserves", "такое имя Windows оставляет за устройством"},
       {"the path is too long", "слишком длинный путь"},
       {"the disk is full", "диск заполнен"},
+      {"no files may be made in the folder", "в папке нельзя создавать файлы"},
       {"the file shrank while it was read", "файл стал короче, пока его читали"},
       {"the file changed while it was read", "файл изменился, пока его читали"},
       {"another output of this run has that name", "так же называется другой файл этого запуска"},

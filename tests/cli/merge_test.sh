@@ -41,7 +41,7 @@ expect "the plan for the laptop's" 0 "merge +2	$qip/fox.txt" \
   -mn "$laptop" "$qip"
 expect "the plan for a conversion" 1 "" \
   "ravelin-convert: $qip/fox.txt: not replaced: it holds 1 message that the history lacks (--merge combines them, --replace replaces)
-Read 0 of 1 history file, nothing written." -n "$laptop" "$qip"
+Read 0 of 1 history file, 1 not replaced, nothing written." -n "$laptop" "$qip"
 expect "the plan for a replacement" 0 "replace -1	$qip/fox.txt" \
   "Read 1 of 1 history file, nothing written." -nr "$laptop" "$qip"
 check "a dry run changes no file, folder or time" "$before" "$(stamps)"
@@ -83,7 +83,29 @@ check "the notes are kept" "my notes" "$(tr -d '\r' <"$qip/bob.txt")"
 mkdir "$work/ro" && cp "$qip/fox.txt" "$work/ro/" && chmod a-w "$work/ro/fox.txt"
 expect "a read-only output in a dry run" 1 "" \
   "ravelin-convert: $work/ro/fox.txt: File access denied. (read-only file)
-Read 0 of 1 history file, nothing written." -n "$laptop" "$work/ro"
+Read 0 of 1 history file, 1 failed, nothing written." -n "$laptop" "$work/ro"
+
+# A plan whose files need more room than the destination's disk has says so after the plan. A
+# history whose conversion is 256 KiB, planned onto a file system of 128 KiB (a tmpfs, in a
+# mount namespace of its own, where one can be made).
+mkdir "$work/big" "$work/small"
+filler=$((256 * 1024 - $(printf -- "$qip_1" | wc -c) - 2))
+{ printf -- "$lead$fox_1"; head -c "$filler" /dev/zero | tr '\0' x; printf '\r\n'; } \
+  >"$work/big/D[i]Chat_hist_big.txt"
+if unshare -rm true 2>/dev/null; then
+  # shellcheck disable=SC2016
+  unshare -rm bash -c 'mount -t tmpfs -o size=128k tmpfs "$1" && "$2" -n "$3" "$1"' _ \
+    "$work/small" "$bin" "$work/big" >"$work/out" 2>"$work/err"
+  check "a plan that needs more room: status" 0 "$?"
+  check "a plan that needs more room: stdout" "new	$work/small/big.txt" "$(cat "$work/out")"
+  check "a plan that needs more room: stderr" \
+    "ravelin-convert: $work/small: the files to write take 256.0 KiB, more than the 128.0 KiB free there
+Read 1 of 1 history file, nothing written." "$(cat "$work/err")"
+else
+  echo "skipped: no mount namespace here for a small file system"
+fi
+expect "a plan with room enough" 0 "new	$qip/big.txt" \
+  "Read 1 of 1 history file, nothing written." -n "$work/big" "$qip"
 
 # The plan is for scripts, the name's bytes as they are, unless it is shown on a terminal.
 ivan=$(printf '\xc8\xe2\xe0\xed')

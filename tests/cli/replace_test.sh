@@ -87,12 +87,16 @@ check "a file QIP wrote is replaced whole" "$(printf -- "$qip_1$qip_2" | hex)" \
 
 out=$work/out_plan
 fill "$out"
-expect "a dry run tells the refusals as the run would" 1 \
-  "replace	$out/a_shorter.txt
+plan="replace	$out/a_shorter.txt
 unchanged	$out/b_same.txt
-replace	$out/f_empty.txt" \
+replace	$out/f_empty.txt"
+expect "a dry run tells the refusals as the run would" 1 "$plan" \
   "$(refusals "$out")
 Read 3 of 7 history files, 4 not replaced, nothing written." -n -k "$src" "$out"
+# A dry run looks at every history, -k or not: a plan that stopped at the first refusal would
+# hide those after it.
+expect "a dry run goes on past a refusal" 1 "$plan" "$(refusals "$out")
+Read 3 of 7 history files, 4 not replaced, nothing written." -n "$src" "$out"
 expect "a dry run with --replace tells what goes" 0 \
   "replace	$out/a_shorter.txt
 unchanged	$out/b_same.txt

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/fake_terminal.h"
@@ -100,6 +102,38 @@ TEST(Messages, TellTheReasonOfAFailureAfterItsText) {
             "File access denied.");
   EXPECT_EQ(ReportedText(EFileError("not a QIP history, not merged", "x")),
             "not a QIP history, not merged.");
+}
+
+TEST(Messages, ShowSizesAsAPersonReadsThem) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KiB"},
+      {1536, "1.5 KiB"},
+      {1024 * 1024 - 1, "1024.0 KiB"},  // rounded, not cut
+      {1024 * 1024, "1.0 MiB"},
+      {12900000, "12.3 MiB"},
+      {(std::uint64_t{5} << 30) + (std::uint64_t{1} << 29), "5.5 GiB"},
+      {std::uint64_t{3} << 50, "3072.0 TiB"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(ShownSize(bytes), text) << bytes;
+  }
+}
+
+// A dry run's plans add up the files they would write, as the room they need.
+TEST(RunReport, SumsTheBytesOfThePlannedFiles) {
+  const FolderRunList list = ListOf("in", "out", {"a", "b", "c"});
+  RunReport report({"in", "out", list}, true, nullptr);
+  OutputResult planned(OutputChange::kReplaced);
+  planned.bytes = 1000;
+  report.Finished(0, planned);
+  report.Failed(1, EInOutError({platform::FailureKind::kOther, 5}));
+  planned.change = OutputChange::kMerged;
+  planned.bytes = 24;
+  report.Finished(2, planned);
+  EXPECT_EQ(report.Sum().bytes, 1024u);
 }
 
 TEST(RunReport, ShowsFailedPathsAsTheUserGaveTheFolders) {

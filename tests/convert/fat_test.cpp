@@ -83,5 +83,26 @@ TEST_F(FatTest, NamesThatMeetRegardlessOfCaseNeverReplaceEachOther) {
   EXPECT_EQ(NamesIn(stick), (Names{"Bob.txt", "a.txt"}));
 }
 
+// A dry run onto the empty stick plans the refusal the run then meets, making nothing there to
+// find out that the stick ignores case.
+TEST_F(FatTest, ADryRunPlansTheNamesThatMeet) {
+  TempDir source;
+  for (const char* name : {"Bob.txt", "bob.txt"}) {
+    WriteBytes(source / (std::string("D[i]Chat_hist_") + name), History(name));
+  }
+  const Names refused{"1:File access denied:" + FolderOf(stick) + "bob.txt"};
+  test::RecordingObserver plan;
+  plan.go_on = true;
+  EXPECT_EQ(test::ConvertFolder(source.Path(), stick, plan, {.dry_run = true}), "");
+  EXPECT_EQ(plan.changes, std::vector<OutputChange>{OutputChange::kNew});
+  EXPECT_EQ(plan.failures, refused);
+  EXPECT_EQ(NamesIn(stick), Names{});
+  test::RecordingObserver run;
+  run.go_on = true;
+  EXPECT_EQ(test::ConvertFolder(source.Path(), stick, run, {}), "");
+  EXPECT_EQ(run.changes, std::vector<OutputChange>{OutputChange::kNew});
+  EXPECT_EQ(run.failures, refused);
+}
+
 }  // namespace
 }  // namespace ravelin

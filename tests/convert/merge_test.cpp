@@ -433,21 +433,28 @@ TEST(Merge, MergingAHistoryAgainChangesNothingWhateverItsTimes) {
   }
 }
 
-// A dry run reads both files, writes nothing, and tells what the run would do.
+// A dry run reads both files, writes nothing, and tells what the run would do and the size of
+// what it would write.
 TEST(Merge, ADryRunTellsWhatItWouldDoAndWritesNothing) {
   TempDir dir;
   const std::string source = dir / "D[i]Chat_hist_x.txt";
   WriteBytes(source, DiChat({A, B, C}));
   const RunOptions dry_merge{.merge = true, .dry_run = true};
   const RunOptions dry{.dry_run = true};
+  const std::uint64_t size = Qip({A, B, C}).size();
+  auto writing = [](OutputResult result, std::uint64_t bytes) {
+    result.bytes = bytes;
+    return result;
+  };
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
-            OutputResult(OutputChange::kNew, 3, 0));
-  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kNew);
+            writing(OutputResult(OutputChange::kNew, 3, 0), size));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), writing(OutputChange::kNew, size));
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"D[i]Chat_hist_x.txt"}));
   WriteBytes(dir / "x.txt", Qip({B}));
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
-            OutputResult(OutputChange::kMerged, 2, 1));
-  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kReplaced);
+            writing(OutputResult(OutputChange::kMerged, 2, 1), size));
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry),
+            writing(OutputChange::kReplaced, size));
   WriteBytes(dir / "x.txt", Qip({A, B, C}));
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
             OutputResult(OutputChange::kUnchanged, 0, 3));

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "platform/files.h"
 #include "support/histories.h"
 #include "support/recording_observer.h"
 #include "support/temp_dir.h"
@@ -62,11 +65,9 @@ TEST_F(RunTest, ConvertsEveryFileAndTellsEachOne) {
   EXPECT_TRUE(observer.failures.empty());
   // In listing order: cat, fox, owl.
   const std::string size = std::to_string(History("cat.txt").size());
-#ifndef _WIN32
   EXPECT_EQ(observer.changes,
             (std::vector<OutputChange>{OutputChange::kNew, OutputChange::kUnchanged,
                                        OutputChange::kReplaced}));
-#endif
   EXPECT_EQ(observer.progress.front(), "0:0/" + size);
   EXPECT_EQ(observer.progress[1], "0:" + size + "/" + size);
 }
@@ -203,9 +204,7 @@ TEST(ConvertHistory, TellsWhatItDidToTheOutput) {
   const std::string history = dir / "D[i]Chat_hist_a.txt";
   EXPECT_EQ(ConvertHistory(history, dir / "a.txt"), OutputChange::kNew);
   EXPECT_EQ(ReadBytes(dir / "a.txt"), Converted("a"));
-#ifndef _WIN32  // outputs are not compared on Windows
   EXPECT_EQ(ConvertHistory(history, dir / "a.txt"), OutputChange::kUnchanged);
-#endif
   WriteBytes(dir / "a.txt", "");
   EXPECT_EQ(ConvertHistory(history, dir / "a.txt"), OutputChange::kReplaced);
   EXPECT_EQ(ReadBytes(dir / "a.txt"), Converted("a"));
@@ -218,6 +217,31 @@ TEST(ConvertHistory, TellsWhatItDidToTheOutput) {
 #endif
   }
   EXPECT_EQ(ReadBytes(history), History("a"));
+}
+
+// An output equal to the file of its name leaves that file alone on every system: the same file,
+// with its times, and nothing left beside it. One that differs replaces it.
+TEST(ConvertHistory, LeavesAnUnchangedOutputAlone) {
+  TempDir dir;
+  const std::string history = dir / "D[i]Chat_hist_a.txt";
+  const std::string output = dir / "a.txt";
+  WriteBytes(history, History("a"));
+  for (const std::string& old : {Converted("a"), Converted("a") + "x"}) {
+    const bool equal = old == Converted("a");
+    SCOPED_TRACE(equal ? "equal" : "one byte more");
+    WriteBytes(output, old);
+    // Written long ago, so that a file put in its place now shows other times.
+    std::filesystem::last_write_time(
+        output, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    const auto identity = platform::IdentityOf(output);
+    const auto written = std::filesystem::last_write_time(output);
+    EXPECT_EQ(ConvertHistory(history, output, nullptr, {.replace = true}),
+              equal ? OutputChange::kUnchanged : OutputChange::kReplaced);
+    EXPECT_EQ(ReadBytes(output), Converted("a"));
+    EXPECT_EQ(platform::IdentityOf(output) == identity, equal);
+    EXPECT_EQ(std::filesystem::last_write_time(output) == written, equal);
+    EXPECT_EQ(NamesIn(dir.Path()), (Names{"D[i]Chat_hist_a.txt", "a.txt"}));
+  }
 }
 
 }  // namespace

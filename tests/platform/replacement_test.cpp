@@ -1,5 +1,5 @@
-// Files written for a final name: nameless until kept, unchanged files left alone, batches
-// flushed once per file system.
+// Files written for a final name: nameless until kept, what follows an old file that begins the
+// new one, batches flushed once per file system.
 #include "platform/replacement.h"
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "platform/posix/system_calls.h"
 #include "support/failing_calls.h"
 #include "support/leases.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -56,46 +57,6 @@ TEST(Replacement, IsNamelessUntilKept) {
   EXPECT_EQ(test::ReadBytes(dir / "D[i]Chat_hist_x.txt"), "abc");
 }
 
-// An output whose bytes equal the file of its name leaves that file alone (same file, same
-// times); any difference, a shorter or longer output included, replaces it.
-TEST(Replacement, LeavesAnUnchangedFileAlone) {
-  struct Case {
-    const char* name;
-    std::string old_bytes;
-    std::vector<std::string> writes;
-    bool unchanged;
-  };
-  const std::string big(600 * 1024, 'b');
-  const Case cases[] = {
-      {"equal", "abc\r\n", {"ab", "c\r\n"}, true},
-      {"both empty", "", {}, true},
-      {"equal, large", big, {big.substr(0, 100), big.substr(100)}, true},
-      {"shorter", "abc\r\n", {"abc"}, false},
-      {"longer", "abc", {"abc", "d"}, false},
-      {"differs at the end of a large file", big, {big.substr(0, big.size() - 1) + "c"}, false},
-      {"differs in the first write", "abc", {"xbc"}, false},
-      {"empty, old was not", "abc", {}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    test::WriteBytes(dir / "out.txt", c.old_bytes);
-    const auto before = IdentityOf(dir / "out.txt");
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
-    std::string expected;
-    for (const std::string& bytes : c.writes) {
-      ASSERT_FALSE(r.Write(bytes.data(), bytes.size()));
-      expected += bytes;
-    }
-    EXPECT_EQ(r.Unchanged(), c.unchanged);
-    ASSERT_FALSE(r.Keep());
-    EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
-    EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
-    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
-  }
-}
-
 // What follows the old file's bytes when they begin the new file, however the blocks fall.
 TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
   struct Case {
@@ -127,6 +88,78 @@ TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
     EXPECT_EQ(after ? std::optional<std::string>(*after) : std::nullopt, c.after)
         << c.old << " then " << c.blocks.size() << " blocks";
   }
+}
+
+// What the final name holds, told alike by Inspect, which makes nothing, and by Create.
+TEST(Replacement, InspectTellsTheTargetCreateFinds) {
+  using Kind = OutputTarget::Kind;
+  test::TempDir elsewhere;
+  test::WriteBytes(elsewhere / "file.txt", "old");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    Kind kind;
+  };
+  auto link_to = [](const std::string& target) {
+    return
+        [target](const std::string& path) { ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); };
+  };
+  const Case cases[] = {
+      {"none", [](const std::string&) {}, Kind::kNone},
+      {"a file", [](const std::string& path) { test::WriteBytes(path, "old"); }, Kind::kFile},
+      {"a link to a file", link_to(elsewhere / "file.txt"), Kind::kLinkToFile},
+      {"a link that leads nowhere", link_to(elsewhere / "missing.txt"), Kind::kLinkToNothing},
+      {"a link to a folder", link_to(elsewhere.Path()), Kind::kOther},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+       Kind::kOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    c.make(dir / "out.txt");
+    const std::vector<std::string> names = test::NamesIn(dir.Path());
+    OutputTarget seen;
+    ASSERT_FALSE(Replacement::Inspect(dir / "out.txt", seen));
+    EXPECT_EQ(test::NamesIn(dir.Path()), names);
+    EXPECT_EQ(seen.kind, c.kind);
+    EXPECT_EQ(seen.entry, IdentityOf(dir / "out.txt"));
+    EXPECT_FALSE(seen.entry_has_other_names);
+    EXPECT_FALSE(seen.folder_ignores_case);
+    Replacement r;
+    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    const OutputTarget found = r.Target();
+    EXPECT_EQ(found.kind, seen.kind);
+    EXPECT_EQ(found.entry, seen.entry);
+    EXPECT_EQ(found.folder_ignores_case, seen.folder_ignores_case);
+  }
+}
+
+// A folder this process may not make files in is refused by both before anything is made, with
+// the reason. Run as an ordinary user: root may make files in any folder.
+TEST(Replacement, AFolderThatTakesNoNewFilesIsRefusedByBoth) {
+  test::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(-1)), 0);
+  const int status = test::InChild([&] {
+    if (geteuid() == 0 && setuid(user) != 0) {
+      return 3;
+    }
+    OutputTarget target;
+    Replacement r;
+    const Outcome inspected = Replacement::Inspect(dir / "out.txt", target);
+    const Outcome created = Replacement::Create(dir / "out.txt", r);
+    for (const Outcome& failure : {inspected, created}) {
+      if (!failure || failure->kind != FailureKind::kAccessDenied ||
+          failure->reason != std::string_view(kNoNewFilesReason)) {
+        return 1;
+      }
+    }
+    return 0;
+  });
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
 }
 
 TEST(Replacement, KeepsABatchInOrder) {

@@ -301,13 +301,8 @@ const std::string kQipOwnLater =
 const std::string kNotes = "notes\r\n";
 
 // How a run that replaces outputs tells four of them, one new and one of the same bytes as its
-// conversion: left alone as unchanged, or on Windows, where every output replaces the file of
-// its name, replaced.
-#ifdef _WIN32
-constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 3";
-#else
+// conversion, which is left alone as unchanged.
 constexpr char kThreeReplaced[] = "Готово: 4 из 4; новых 1, заменено 2, 1 без изменений";
-#endif
 
 class ExistingOutputsTest : public FormCommandsTest {
  protected:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,6 +128,15 @@ Outcome RefuseIfOpenForWriting(std::string_view, FileHandle file) {
 
 void CloseReading(FileHandle& file) {
   CloseQuietly(file);
+}
+
+std::optional<std::uint64_t> FreeSpaceOf(std::string_view path) {
+  std::string native;
+  struct statvfs fs {};
+  if (PrepareNative(path, native) || statvfs(native.c_str(), &fs) != 0) {
+    return std::nullopt;
+  }
+  return std::uint64_t{fs.f_bavail} * fs.f_frsize;
 }
 
 }  // namespace ravelin::platform

@@ -40,6 +40,7 @@ struct Replacement::State {
   // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
   enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
   FileLook look;                  // with kLookedAt
+  OutputTarget::Kind kind = OutputTarget::Kind::kNone;  // what that entry is
   FileIdentity written_identity;  // the new file's, which it keeps once in place
   std::string temp_name;          // inside the folder, while the file has one
   std::string final_name;         // inside the folder
@@ -177,6 +178,22 @@ Outcome CreateNewFile(State& r) {
   return std::nullopt;
 }
 
+// What the entry `old` of the final name is; a link is told by where it leads.
+OutputTarget::Kind KindOf(const State& r, const struct statx& old) {
+  using Kind = OutputTarget::Kind;
+  if (S_ISREG(old.stx_mode)) {
+    return Kind::kFile;
+  }
+  if (!S_ISLNK(old.stx_mode)) {
+    return Kind::kOther;
+  }
+  struct stat target {};
+  if (fstatat(r.folder->fd, r.final_name.c_str(), &target, 0) != 0) {
+    return Kind::kLinkToNothing;
+  }
+  return S_ISREG(target.st_mode) ? Kind::kLinkToFile : Kind::kOther;
+}
+
 // Looks at the entry of the final name: whether there is one to replace, and whether it may be.
 // `old` is its status, for the new file to keep its permission bits and owner.
 Outcome LookAtFinalName(State& r, struct statx& old) {
@@ -187,6 +204,7 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
   }
   r.replaced = IdentityFrom(old);
   r.replaced_has_other_names = !S_ISDIR(old.stx_mode) && old.stx_nlink > 1;
+  r.kind = KindOf(r, old);
   if (S_ISDIR(old.stx_mode)) {
     return Failure{FailureKind::kAccessDenied, EISDIR, "a folder has that name"};
   }
@@ -454,7 +472,17 @@ Outcome LookAtPath(std::string_view path, State& r, struct statx& old, bool look
   if (auto failure = HoldFolder(FolderOf(native), r.folder, look_only)) {
     return failure;
   }
-  return LookAtFinalName(r, old);
+  if (auto failure = LookAtFinalName(r, old)) {
+    return failure;
+  }
+  return TakesNewFiles(*r.folder);
+}
+
+OutputTarget TargetOf(const State& r, bool look_only) {
+  return {.kind = r.kind,
+          .entry = r.replaced,
+          .entry_has_other_names = r.replaced_has_other_names,
+          .folder_ignores_case = IgnoresCase(*r.folder, look_only)};
 }
 
 }  // namespace
@@ -492,12 +520,19 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   return std::nullopt;
 }
 
-Outcome Replacement::Inspect(std::string_view path, std::optional<FileIdentity>& existing) {
+Outcome Replacement::Inspect(std::string_view path, OutputTarget& target) {
+  target = {};
   State state;
   struct statx old {};
-  auto failure = LookAtPath(path, state, old, true);
-  existing = failure ? std::nullopt : state.replaced;
-  return failure;
+  if (auto failure = LookAtPath(path, state, old, true)) {
+    return failure;
+  }
+  target = TargetOf(state, true);
+  return std::nullopt;
+}
+
+OutputTarget Replacement::Target() const {
+  return state_ ? TargetOf(*state_, false) : OutputTarget{};
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {

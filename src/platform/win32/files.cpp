@@ -120,4 +120,14 @@ void CloseReading(FileHandle& file) {
   }
 }
 
+std::optional<std::uint64_t> FreeSpaceOf(std::string_view path) {
+  std::wstring native;
+  ULARGE_INTEGER available;
+  if (PrepareNative(path, native) ||
+      !GetDiskFreeSpaceExW(native.c_str(), &available, nullptr, nullptr)) {
+    return std::nullopt;
+  }
+  return available.QuadPart;
+}
+
 }  // namespace ravelin::platform

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -18,11 +21,14 @@ struct Replacement::State {
   // reading and deletion only (renaming it takes deletion), and locked whole, so that another
   // run's cleanup, which must open it alone and lock it, leaves it (leftovers.h).
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::wstring temp_path;                // extended-length, while the file has that name
-  std::wstring final_path;               // native, as the W functions take it
-  bool replacing = false;                // an entry of the final name existed then
-  std::optional<FileIdentity> replaced;  // its identity, when the system gave it
-  bool replaced_has_other_names = false;
+  HANDLE old_file = INVALID_HANDLE_VALUE;  // the file of the final name, compared while equal
+  std::uint64_t old_size = 0;
+  std::uint64_t written = 0;  // bytes of the new file's contents so far
+  bool same = false;          // every byte so far equals the old file's at that place
+  std::wstring temp_path;     // extended-length, while the file has that name
+  std::wstring final_path;    // native, as the W functions take it
+  bool replacing = false;     // an entry of the final name existed then
+  OutputTarget target;        // what it was
   std::optional<FileLook> found;  // the old file as Create found it
   // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
   enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
@@ -32,6 +38,7 @@ struct Replacement::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
+    CloseOld();
     if (!temp_path.empty()) {
       DeleteFileW(temp_path.c_str());  // gone once closed
     }
@@ -39,6 +46,12 @@ struct Replacement::State {
       CloseHandle(file);
     }
   }
+  void CloseOld() {
+    if (old_file != INVALID_HANDLE_VALUE) {
+      CloseHandle(std::exchange(old_file, INVALID_HANDLE_VALUE));
+    }
+  }
+  bool IsUnchanged() const { return same && written == old_size; }
 };
 
 namespace {
@@ -90,15 +103,57 @@ Outcome CheckLookedAt(const Replacement::State& r) {
   return std::nullopt;
 }
 
+// Opens the plain file of the final name, for the new file to be compared with it while they
+// are equal. Shared every way: a program that writes it meanwhile is not kept from it.
+void OpenOldFile(Replacement::State& r) {
+  if (r.target.kind != OutputTarget::Kind::kFile) {
+    return;
+  }
+  HANDLE old = CreateFileW(r.final_path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  LARGE_INTEGER size;
+  if (old == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  if (!GetFileSizeEx(old, &size)) {
+    CloseHandle(old);
+    return;
+  }
+  r.old_file = old;
+  r.old_size = static_cast<std::uint64_t>(size.QuadPart);
+  r.same = true;
+}
+
+// True when the old file's next bytes are exactly `data`; they are read in order, as the new
+// file is written.
+bool OldFileHolds(HANDLE old, const char* data, std::size_t size) {
+  static constexpr std::size_t kSize = 256 * 1024;
+  thread_local std::unique_ptr<char[]> buffer;
+  if (!buffer) {
+    buffer = std::make_unique_for_overwrite<char[]>(kSize);
+  }
+  while (size > 0) {
+    DWORD got = 0;
+    if (!ReadFile(old, buffer.get(), static_cast<DWORD>(std::min(size, kSize)), &got, nullptr) ||
+        got == 0 || std::memcmp(buffer.get(), data, got) != 0) {
+      return false;
+    }
+    data += got;
+    size -= got;
+  }
+  return true;
+}
+
 // The file to be replaced must be one that could be written in place: not a folder, not
 // read-only, hidden or system. And the rename must be able to replace it, which deletes it:
 // that takes delete access, and no other program may have the file open at all, whatever it
 // shares. Opening it to write and delete, sharing nothing, finds such a program now, before a
 // byte is written, by the sharing violation it causes; only one that opens the file later, or
 // has opened no more than its attributes, is left for the rename (access denied then).
-Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
+Outcome CheckReplaceable(const std::wstring& native, bool& exists, DWORD& attributes) {
   exists = false;
-  DWORD attributes = GetFileAttributesW(native.c_str());
+  attributes = GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A missing folder gives "Invalid filename".
     return GetLastError() == ERROR_FILE_NOT_FOUND ? std::nullopt : Outcome(LastFailure());
@@ -119,10 +174,14 @@ Outcome CheckReplaceable(const std::wstring& native, bool& exists) {
   return std::nullopt;
 }
 
-// The native path of `path`, as text and as the W functions take it, and whether a file of its
-// name is there to replace: what Create and Inspect share.
-Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wide, bool& exists) {
+// The native path of `path`, as text and as the W functions take it, whether a file of its
+// name is there to replace, and what it is: what Create and Inspect share. Windows takes names
+// that differ only in case for one (and so does Wine, on any folder).
+Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wide, bool& exists,
+                   OutputTarget& target) {
   exists = false;
+  target = OutputTarget{};
+  target.folder_ignores_case = true;
   if (auto failure = PrepareNative(path, wide)) {
     return failure;
   }
@@ -135,7 +194,21 @@ Outcome LookAtPath(std::string_view path, std::string& native, std::wstring& wid
     reserved.reason = kReservedNameReason;
     return reserved;
   }
-  return CheckReplaceable(wide, exists);
+  DWORD attributes = 0;
+  if (auto failure = CheckReplaceable(wide, exists, attributes)) {
+    return failure;
+  }
+  if (exists) {
+    // A link was followed to a file by the check: the link itself is what is replaced.
+    target.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? OutputTarget::Kind::kLinkToFile
+                                                            : OutputTarget::Kind::kFile;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
+      target.entry = IdentityFrom(info);
+      target.entry_has_other_names = info.nNumberOfLinks > 1;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -145,18 +218,19 @@ Replacement::~Replacement() = default;
 Replacement::Replacement(Replacement&& other) noexcept = default;
 Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
-Outcome Replacement::Inspect(std::string_view path, std::optional<FileIdentity>& existing) {
-  existing.reset();
+Outcome Replacement::Inspect(std::string_view path, OutputTarget& target) {
   std::string native;
   std::wstring wide;
   bool exists = false;
-  if (auto failure = LookAtPath(path, native, wide, exists)) {
-    return failure;
+  auto failure = LookAtPath(path, native, wide, exists, target);
+  if (failure) {
+    target = {};
   }
-  if (exists) {
-    existing = IdentityOf(native);
-  }
-  return std::nullopt;
+  return failure;
+}
+
+OutputTarget Replacement::Target() const {
+  return state_ ? state_->target : OutputTarget{};
 }
 
 Outcome Replacement::Create(std::string_view path, Replacement& out) {
@@ -164,7 +238,8 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   std::string native;
   std::wstring wide;
   bool exists = false;
-  if (auto failure = LookAtPath(path, native, wide, exists)) {
+  OutputTarget target;
+  if (auto failure = LookAtPath(path, native, wide, exists, target)) {
     return failure;
   }
   const std::string prefix = native.substr(0, native.size() - NameOf(native).size());
@@ -195,13 +270,15 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
       state->temp_path = std::move(temp);
       state->final_path = std::move(wide);
       state->replacing = exists;
-      // The file to be replaced, and how many names it has (hard links); one look at it.
+      state->target = target;
+      // One look at a plain file to be replaced, whose bytes are compared as the new ones are
+      // written: a rename that relies on that comparison is made only over that file.
       BY_HANDLE_FILE_INFORMATION info;
-      if (exists && InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
-        state->replaced = IdentityFrom(info);
-        state->replaced_has_other_names = info.nNumberOfLinks > 1;
+      if (target.kind == OutputTarget::Kind::kFile &&
+          InformationOf(native, FILE_FLAG_OPEN_REPARSE_POINT, info)) {
         state->found = LookFrom(info);
       }
+      OpenOldFile(*state);
       out.state_ = std::move(state);
       return std::nullopt;
     }
@@ -213,50 +290,80 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {
-  if (!state_) {
+  if (!state_ || state_->file == INVALID_HANDLE_VALUE) {
     return NotOpenFailure();
   }
-  return WriteAll(state_->file, data, size);
+  State& r = *state_;
+  if (r.same) {
+    r.same = size <= r.old_size - r.written && OldFileHolds(r.old_file, data, size);
+    if (!r.same) {
+      r.CloseOld();
+    }
+  }
+  if (auto failure = WriteAll(r.file, data, size)) {
+    return failure;
+  }
+  r.written += size;
+  return std::nullopt;
 }
 
-// Not compared here: every output replaces the file of its name.
 bool Replacement::Unchanged() const {
-  return false;
+  return state_ && state_->IsUnchanged();
 }
 
 const std::optional<FileIdentity>& Replacement::Replaced() const {
   static const std::optional<FileIdentity> none;
-  return state_ ? state_->replaced : none;
+  return state_ ? state_->target.entry : none;
 }
 
-void Replacement::Complete() {}
+// The old file is let go, so that it can be replaced; when the new file equals it, what was
+// written is dropped now and the old file stays as it is (the same file, the same times).
+void Replacement::Complete() {
+  if (!state_) {
+    return;
+  }
+  State& r = *state_;
+  r.CloseOld();
+  if (r.IsUnchanged() && r.file != INVALID_HANDLE_VALUE) {
+    CloseHandle(std::exchange(r.file, INVALID_HANDLE_VALUE));
+    DeleteFileW(r.temp_path.c_str());
+    r.temp_path.clear();
+  }
+}
 
 std::optional<std::string_view> Replacement::WrittenAfterOld() const {
-  return std::nullopt;  // files are not compared here
+  return std::nullopt;  // only equal files are told here
 }
 
 bool Replacement::ReplacedHasOtherNames() const {
-  return state_ && state_->replaced_has_other_names;
+  return state_ && state_->target.entry_has_other_names;
 }
 
-// Windows numbers a file the same under every spelling of its name: identities tell.
 bool Replacement::FolderIgnoresCase() const {
-  return false;
+  return state_ && state_->target.folder_ignores_case;
 }
 
 bool Replacement::HasTemporaryName() const {
-  return state_ != nullptr;
+  return state_ && !state_->temp_path.empty();
 }
 
 std::optional<FileIdentity> Replacement::OutputIdentity() const {
-  return state_ ? IdentityOfHandle(state_->file) : std::nullopt;
+  if (!state_) {
+    return std::nullopt;
+  }
+  return state_->IsUnchanged() ? state_->target.entry : IdentityOfHandle(state_->file);
 }
 
 Outcome Replacement::Keep() {
   if (!state_) {
     return NotOpenFailure();
   }
+  Complete();
   State& r = *state_;
+  if (r.IsUnchanged()) {
+    Discard();  // the old file is left as it is
+    return std::nullopt;
+  }
   Outcome failure;
   // Replacing a file: the new bytes reach the disk before the old ones are let go.
   if (r.replacing && !FlushFileBuffers(r.file)) {
