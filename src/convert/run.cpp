@@ -291,8 +291,10 @@ platform::Outcome Run::TryMerge(int number, const std::string& path, LogReader& 
   }
   if (look) {
     output.KeepOnlyOver(*look);
-  } else {
-    output.KeepOnlyIfFree();  // a file that appeared meanwhile is merged into, not replaced
+  } else if (!output.Replaced()) {
+    // A file that appeared meanwhile is merged into, not replaced. An entry that is no file to
+    // read (a link that leads nowhere) is replaced, as without a merge.
+    output.KeepOnlyIfFree();
   }
   output.Complete();
   const OutputChange change = ChangeOf(output);
@@ -471,7 +473,7 @@ OutputResult Run::ConvertFile(int number) {
       LossOfReplacing(number, path, source, &look);
       if (look) {
         output.KeepOnlyOver(*look);
-      } else {
+      } else if (!output.Replaced()) {
         output.KeepOnlyIfFree();
       }
     }

@@ -465,7 +465,8 @@ TEST(Merge, ADryRunTellsWhatItWouldDoAndWritesNothing) {
   WriteBytes(dir / "x.txt", all.substr(0, all.size() - 1) + "\x1a");
   EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge),
             OutputResult(OutputChange::kUnchanged, 0, 3));
-  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry), OutputChange::kReplaced);
+  EXPECT_EQ(ConvertHistory(source, dir / "x.txt", nullptr, dry),
+            writing(OutputChange::kReplaced, size));
   WriteBytes(dir / "x.txt", "notes");
   EXPECT_THROW(ConvertHistory(source, dir / "x.txt", nullptr, dry_merge), EFileError);
   EXPECT_EQ(ReadBytes(dir / "x.txt"), "notes");
