@@ -170,6 +170,6 @@ check "the first of two at once" 0 "$?"
 wait "$second"
 check "the second of two at once" 0 "$?"
 check "both copies merged" "$all" "$(hex "$together/fox.txt")"
-check "nothing left beside them" "bob.txt fox.txt" "$(ls -A "$together" | xargs)"
+check "nothing left beside them" "bob.txt fox.txt" "$(cd "$together" && shopt -s dotglob && echo *)"
 
 finish

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/posix/system_calls.h"
+#include "support/child_process.h"
 #include "support/failing_calls.h"
 #include "support/leases.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {

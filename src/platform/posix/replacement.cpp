@@ -39,7 +39,7 @@ struct Replacement::State {
   std::optional<FileLook> found;  // the old file as Create found it, when a regular one
   // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
   enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
-  FileLook look;                  // with kLookedAt
+  FileLook look;                                        // with kLookedAt
   OutputTarget::Kind kind = OutputTarget::Kind::kNone;  // what that entry is
   FileIdentity written_identity;  // the new file's, which it keeps once in place
   std::string temp_name;          // inside the folder, while the file has one

@@ -23,12 +23,12 @@ struct Replacement::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   HANDLE old_file = INVALID_HANDLE_VALUE;  // the file of the final name, compared while equal
   std::uint64_t old_size = 0;
-  std::uint64_t written = 0;  // bytes of the new file's contents so far
-  bool same = false;          // every byte so far equals the old file's at that place
-  std::wstring temp_path;     // extended-length, while the file has that name
-  std::wstring final_path;    // native, as the W functions take it
-  bool replacing = false;     // an entry of the final name existed then
-  OutputTarget target;        // what it was
+  std::uint64_t written = 0;      // bytes of the new file's contents so far
+  bool same = false;              // every byte so far equals the old file's at that place
+  std::wstring temp_path;         // extended-length, while the file has that name
+  std::wstring final_path;        // native, as the W functions take it
+  bool replacing = false;         // an entry of the final name existed then
+  OutputTarget target;            // what it was
   std::optional<FileLook> found;  // the old file as Create found it
   // What the final name must hold when the new file takes it (KeepOnlyOver and the others).
   enum class Guard { kNone, kLookedAt, kFree } guard = Guard::kNone;
