@@ -80,7 +80,7 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   platform::ChangeStamp stamp_;  // when opened
   std::optional<platform::FileLook> look_;
   std::uint64_t read_ = 0;  // of the stream, by Next
-  std::string_view line_end_;
+  std::string_view line_end_ = "\r\n";
   std::string_view missing_end_;
   std::unique_ptr<char[]> block_;
 };
