@@ -54,10 +54,6 @@ inline constexpr Switch kSwitches[] = {
     {"--null", '0', "--list", &Invocation::null_ends_names, "--null goes with --list only"},
 };
 
-// The folder as given, ending with a separator so that names can be appended to it: a
-// backslash is added unless it ends with one already (or with a slash).
-std::string FolderForNames(const std::string& given);
-
 // Whether the folder SOURCE can be searched for histories; reports why not
 // ("ravelin-convert: SOURCE: no such folder") when it cannot.
 bool SourceCanBeSearched(const std::string& source);

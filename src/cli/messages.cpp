@@ -20,30 +20,12 @@ std::string ShownName(std::string_view name) {
   return DisplayName(name, Shown());
 }
 
-namespace {
-
-// What goes between a folder as the user gave it and a name: nothing when it ends with a
-// separator; "/", or on Windows the separator the folder uses last ("\\" when it has none).
-std::string_view SeparatorAfter(std::string_view given_folder) {
-  if (given_folder.empty() || given_folder.back() == '/' || given_folder.back() == '\\') {
-    return {};
-  }
-#ifdef _WIN32
-  const std::size_t last = given_folder.find_last_of("/\\");
-  return last != std::string_view::npos ? given_folder.substr(last, 1) : "\\";
-#else
-  return "/";
-#endif
-}
-
-}  // namespace
-
 std::string ShownPath(std::string_view given_folder, std::string_view name) {
-  return ShownName(given_folder).append(SeparatorAfter(given_folder)).append(ShownName(name));
+  return ShownName(FolderForNames(given_folder)).append(ShownName(name));
 }
 
 std::string GivenPath(std::string_view given_folder, std::string_view name) {
-  return std::string(given_folder).append(SeparatorAfter(given_folder)).append(name);
+  return FolderForNames(given_folder).append(name);
 }
 
 std::string ForStandardOutput(std::string_view bytes, std::string_view shown) {

@@ -20,9 +20,8 @@ ShownEncoding Shown();
 // A name as a person reads it (DisplayName in the system's encoding).
 std::string ShownName(std::string_view name);
 
-// The path of `name` in a folder as the user gave it on the command line: the folder, a
-// separator unless it ends with one, and the name, both shown readably. The separator is "/";
-// on Windows the one the folder uses last, "\" when it has none.
+// The path of `name` in a folder as the user gave it on the command line, joined as FolderForNames
+// joins them (convert/engine.h), shown readably.
 std::string ShownPath(std::string_view given_folder, std::string_view name);
 // The same path as bytes, for a script to open.
 std::string GivenPath(std::string_view given_folder, std::string_view name);

@@ -9,13 +9,6 @@
 
 namespace ravelin::cli {
 
-std::string FolderForNames(const std::string& given) {
-  if (!given.empty() && (given.back() == '\\' || given.back() == '/')) {
-    return given;
-  }
-  return given + '\\';
-}
-
 namespace {
 
 // The same words for SOURCE and DESTINATION; the system's text where there are none.

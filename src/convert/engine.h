@@ -48,6 +48,12 @@ std::optional<FolderProblem> DestinationFolderProblem(std::string_view folder);
 // rest in its letter case ("D[i]Chat_hist_Bob.txt" gives "Bob.txt").
 std::string OutputName(std::string_view history_name);
 
+// The folder `given` as a user gave it, ending with the separator that names are joined to: as
+// given when it ends with a backslash or a slash; otherwise followed by a slash, or on Windows by
+// the separator it uses last (a backslash when it has none). An empty folder gives the separator
+// alone, the root. The one rule of every front end, for the paths it opens and those it shows.
+std::string FolderForNames(std::string_view given);
+
 // `folder` followed directly by `name`. A name holding a backslash (possible on Linux) would
 // lead the path elsewhere: it raises EInOutError "Invalid filename" for that path instead.
 std::string PathInFolder(std::string_view folder, std::string_view name);

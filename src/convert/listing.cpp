@@ -42,6 +42,20 @@ std::string OutputName(std::string_view history_name) {
              : std::string();
 }
 
+std::string FolderForNames(std::string_view given) {
+  std::string folder(given);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) {
+    return folder;
+  }
+#ifdef _WIN32
+  const std::size_t last = folder.find_last_of("/\\");
+  folder.push_back(last != std::string::npos ? folder[last] : '\\');
+#else
+  folder.push_back('/');
+#endif
+  return folder;
+}
+
 std::string PathInFolder(std::string_view folder, std::string_view name) {
   std::string path(folder);
   path.append(name);

@@ -168,12 +168,12 @@ class FormRun final : public RunObserver {
 void NormalizeFields(FormControls& controls) {
   // A field that already ends with a backslash is left alone, not rewritten.
   if (std::string source = controls.SourceFolder();
-      NormalizeFolder(TrimFolderText(source)) != source) {
-    controls.SetSourceFolder(NormalizeFolder(TrimFolderText(source)));
+      FolderForNames(TrimFolderText(source)) != source) {
+    controls.SetSourceFolder(FolderForNames(TrimFolderText(source)));
   }
   if (std::string destination = controls.DestinationFolder();
-      NormalizeFolder(TrimFolderText(destination)) != destination) {
-    controls.SetDestinationFolder(NormalizeFolder(TrimFolderText(destination)));
+      FolderForNames(TrimFolderText(destination)) != destination) {
+    controls.SetDestinationFolder(FolderForNames(TrimFolderText(destination)));
   }
 }
 
@@ -216,21 +216,6 @@ void CheckListIndex(int index, int count) {
   if (index < 0 || index >= count) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   }
-}
-
-std::string NormalizeFolder(std::string folder) {
-#ifdef _WIN32
-  // As the original did: only a backslash counts ("C:\out/" gets one after the slash).
-  if (folder.empty() || folder.back() != '\\') {
-    folder.push_back('\\');
-  }
-#else
-  // A slash where slashes separate folders; a backslash typed by the user separates them too.
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) {
-    folder.push_back('/');
-  }
-#endif
-  return folder;
 }
 
 std::string TrimFolderText(std::string_view text) {

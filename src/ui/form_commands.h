@@ -89,11 +89,6 @@ class EListError : public Exception {
 void CheckListRoom(int count);
 void CheckListIndex(int index, int count);
 
-// A folder text ending with the separator names are appended to. On Windows one backslash is
-// appended when it does not end with one ("" becomes "\"), as the original did; elsewhere one
-// slash, unless it ends with a slash or a backslash ("" becomes "/").
-std::string NormalizeFolder(std::string folder);
-
 // A folder field's text as a folder: surrounding spaces dropped, and the quotes around a path
 // copied as Explorer copies it ("C:\Users\Иван\История").
 std::string TrimFolderText(std::string_view text);

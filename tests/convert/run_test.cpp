@@ -86,6 +86,32 @@ TEST_F(RunTest, NamesOutputsWithoutThePrefixKeepingTheirCase) {
   EXPECT_EQ(ReadBytes(destination / ".txt"), Converted("x"));
 }
 
+// A folder ends with the separator that names are joined to, once: the one it uses last on
+// Windows, a slash elsewhere, where a backslash typed by the user separates folders too.
+TEST(FolderForNames, EndsAFolderWithItsSeparatorOnce) {
+  struct Case {
+    std::string given;
+    std::string windows;
+    std::string elsewhere;
+  };
+  const Case cases[] = {
+      {"", "\\", "/"},
+      {"C:\\out", "C:\\out\\", "C:\\out/"},
+      {"C:\\out\\", "C:\\out\\", "C:\\out\\"},
+      {"C:\\out/", "C:\\out/", "C:\\out/"},
+      {"C:/Users\\me", "C:/Users\\me\\", "C:/Users\\me/"},
+      {"/home/me/hist", "/home/me/hist/", "/home/me/hist/"},
+      {"out", "out\\", "out/"},
+  };
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    EXPECT_EQ(FolderForNames(c.given), c.windows) << c.given;
+#else
+    EXPECT_EQ(FolderForNames(c.given), c.elsewhere) << c.given;
+#endif
+  }
+}
+
 TEST_F(RunTest, StopsAtAFolderNamedLikeAHistoryFile) {
   for (const char* suffix : {"a.txt", "b.txt", "d.txt", "e.txt"}) {
     AddHistory(suffix);

@@ -67,35 +67,10 @@ TEST_F(FormCommandsTest, ListingNormalisesBothFieldsAndFindsHistoriesInAnyCase) 
   }
   form.destination = "";
   Listing(form);
-  EXPECT_EQ(form.source, NormalizeFolder(source.Path()));
-  EXPECT_EQ(form.destination, NormalizeFolder(""));
+  EXPECT_EQ(form.source, FolderForNames(source.Path()));
+  EXPECT_EQ(form.destination, FolderForNames(""));
   EXPECT_EQ(InListingOrder(form.files), (Names{"d[I]CHAT_hist_a.TXT", "D[i]Chat_hist_b.txt"}));
   EXPECT_EQ(form.found, "2");
-}
-
-// Each field ends with the separator that names are appended to, once: a backslash on Windows,
-// as the original window did (only a backslash counts there), a slash elsewhere, where a
-// backslash typed by the user separates folders too.
-TEST(NormalizeFolder, EndsAFieldWithItsSeparatorOnce) {
-  struct Case {
-    std::string text;
-    std::string windows;
-    std::string elsewhere;
-  };
-  const Case cases[] = {
-      {"", "\\", "/"},
-      {"C:\\out", "C:\\out\\", "C:\\out/"},
-      {"C:\\out\\", "C:\\out\\", "C:\\out\\"},
-      {"C:\\out/", "C:\\out/\\", "C:\\out/"},
-      {"/home/me/hist", "/home/me/hist\\", "/home/me/hist/"},
-  };
-  for (const Case& c : cases) {
-#ifdef _WIN32
-    EXPECT_EQ(NormalizeFolder(c.text), c.windows) << c.text;
-#else
-    EXPECT_EQ(NormalizeFolder(c.text), c.elsewhere) << c.text;
-#endif
-  }
 }
 
 // A wrong folder is told in the window's words, naming the folder, before the list is touched;
@@ -163,7 +138,7 @@ TEST_F(FormCommandsTest, WrongFoldersAreToldBeforeAnyWork) {
       ADD_FAILURE() << "no failure";
     } catch (const EFileError& e) {
       EXPECT_EQ(e.Message(), c.text);
-      EXPECT_EQ(e.Path(), NormalizeFolder(c.named));
+      EXPECT_EQ(e.Path(), FolderForNames(c.named));
     }
     EXPECT_EQ(form.files, c.files);
   }
@@ -177,8 +152,8 @@ TEST_F(FormCommandsTest, QuotesAndSpacesAroundAFolderAreDropped) {
   form.source = "  \"" + source.Path() + "\" ";
   form.destination = "\t" + destination.Path() + "  ";
   EXPECT_EQ(Run(), "");
-  EXPECT_EQ(form.source, NormalizeFolder(source.Path()));
-  EXPECT_EQ(form.destination, NormalizeFolder(destination.Path()));
+  EXPECT_EQ(form.source, FolderForNames(source.Path()));
+  EXPECT_EQ(form.destination, FolderForNames(destination.Path()));
   EXPECT_EQ(NamesIn(destination.Path()), (Names{"a.txt"}));
   EXPECT_EQ(TrimFolderText("\"C:\\a b\""), "C:\\a b");
   EXPECT_EQ(TrimFolderText("\""), "\"");
@@ -228,7 +203,7 @@ TEST_F(FormCommandsTest, AFailedFileOffersToGoOn) {
     EXPECT_EQ(Run(), "");
     ASSERT_EQ(form.failure_boxes.size(), 1u);
     EXPECT_EQ(form.failure_boxes[0],
-              "File access denied.\n" + NormalizeFolder(source.Path()) +
+              "File access denied.\n" + FolderForNames(source.Path()) +
                   "D[i]Chat_hist_b.txt\n\nПродолжить со следующей истории или остановить "
                   "преобразование?");
     EXPECT_EQ(form.maximum, 3);
