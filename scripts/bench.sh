@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures ravelin-convert against cat, dd and cp, the windows' run and listing against the
+# Measures ravelin-convert against cat, dd, cp and rsync, the windows' run and listing against the
 # command's (the Win32 window under Wine against ravelin-convert.exe), the window's start to its first paint, peak memory and the window's longest pause, and runs the
 # core's micro-benchmarks. Each pair is timed side by side in three interleaved rounds (A and B
 # in one hyperfine call per round); a row gives the median of the three rounds' ratios of
@@ -17,8 +17,8 @@ source "$RAVELIN_ROOT/scripts/wine.sh"
 runs=${RUNS:-5}
 rounds=3
 
-ravelin_install_missing libbenchmark-dev hyperfine time xvfb xauth g++-mingw-w64-x86-64 wine64 \
-  fonts-wine
+ravelin_install_missing libbenchmark-dev hyperfine time rsync xvfb xauth g++-mingw-w64-x86-64 \
+  wine64 fonts-wine
 build=$RAVELIN_ROOT/build-bench
 ravelin_build "$build" -DRAVELIN_BUILD_BENCH=ON -DRAVELIN_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -106,11 +106,13 @@ row() {
       printf "| %-46s | %9.1f ms | %-26s %9.1f ms | %5.2fx (%.2f-%.2f) | <= %sx | %s |\n",
         name, a, ref, b, r[2], r[1], r[3], target, (r[2] <= target ? "met" : "NOT met") }'
 }
-# pair NAME TARGET REFERENCE_NAME PREPARE A B: three rounds, the row.
-pair() {
-  local name=$1 target=$2 ref=$3 prepare=$4 a=$5 b=$6 ratios=() ma mb sum_a=0 sum_b=0
+# rounds_row NAME TARGET REFERENCE_NAME MEASURE...: three rounds of MEASURE, which prints the
+# medians of one round in ms (ours, then the reference's), and the row.
+rounds_row() {
+  local name=$1 target=$2 ref=$3 ratios=() ma mb sum_a=0 sum_b=0
+  shift 3
   for _ in $(seq "$rounds"); do
-    read -r ma mb < <(medians "$prepare" "$a" "$b")
+    read -r ma mb < <("$@")
     ratios+=("$(awk -v a="$ma" -v b="$mb" 'BEGIN { print a / b }')")
     sum_a=$(awk -v s="$sum_a" -v x="$ma" 'BEGIN { print s + x }')
     sum_b=$(awk -v s="$sum_b" -v x="$mb" 'BEGIN { print s + x }')
@@ -118,36 +120,36 @@ pair() {
   row "$name" "$target" "$ref" "$(awk -v s="$sum_a" -v n="$rounds" 'BEGIN { print s / n }')" \
     "$(awk -v s="$sum_b" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
 }
+# pair NAME TARGET REFERENCE_NAME PREPARE A B: A and B timed whole by hyperfine.
+pair() { rounds_row "$1" "$2" "$3" medians "$4" "$5" "$6"; }
 median_of() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# window_pair NAME TARGET REFERENCE_NAME PREPARE WINDOW COMMAND: three rounds, the row. WINDOW
-# prints the time it measured itself, in ms; COMMAND is timed whole by hyperfine.
-window_pair() {
-  local name=$1 target=$2 ref=$3 prepare=$4 window_command=$5 command=$6 ratios=() w c
-  local sum_w=0 sum_c=0
-  for _ in $(seq "$rounds"); do
-    w=$(for _ in $(seq "$runs"); do
-      eval "$prepare"
-      eval "$window_command" 2>/dev/null
-    done | median_of)
-    read -r c _ < <(medians "$prepare" "$command" true)
-    ratios+=("$(awk -v a="$w" -v b="$c" 'BEGIN { print a / b }')")
-    sum_w=$(awk -v s="$sum_w" -v x="$w" 'BEGIN { print s + x }')
-    sum_c=$(awk -v s="$sum_c" -v x="$c" 'BEGIN { print s + x }')
-  done
-  row "$name" "$target" "$ref" "$(awk -v s="$sum_w" -v n="$rounds" 'BEGIN { print s / n }')" \
-    "$(awk -v s="$sum_c" -v n="$rounds" 'BEGIN { print s / n }')" "${ratios[@]}"
+# window_medians PREPARE WINDOW COMMAND: one round; WINDOW prints the time it measured itself,
+# in ms, and COMMAND is timed whole by hyperfine.
+window_medians() {
+  local w c
+  w=$(for _ in $(seq "$runs"); do
+    eval "$1"
+    eval "$2" 2>/dev/null
+  done | median_of)
+  read -r c _ < <(medians "$1" "$3" true)
+  echo "$w $c"
 }
+# window_pair NAME TARGET REFERENCE_NAME PREPARE WINDOW COMMAND: three rounds, the row.
+window_pair() { rounds_row "$1" "$2" "$3" window_medians "$4" "$5" "$6"; }
 
 echo "Measuring ($rounds rounds of $runs runs each) ..." >&2
 table=$work/table
 big="$work/big/D[i]Chat_hist_00000.txt"
 {
-  pair "one 100 MiB history, new output" 2.5 "cat" "$fresh" \
+  pair "one 100 MiB history, new output" 1.6 "cat" "$fresh" \
     "$convert '$work/big' '$work/out'" "cat '$big' > '$work/out/cat.txt'"
-  pair "one 100 MiB history, new output" 2.0 "dd bs=256K" "$fresh" \
+  pair "one 100 MiB history, new output" 1.5 "dd bs=256K" "$fresh" \
     "$convert '$work/big' '$work/out'" "dd if='$big' of='$work/out/dd.txt' bs=256K status=none"
-  pair "2000 histories of 16 KiB, empty folder" 1.0 "cp" "$fresh" \
+  pair "2000 histories of 16 KiB, empty folder" 0.8 "cp" "$fresh" \
     "$convert '$work/small' '$work/out'" "cp -rT '$work/small' '$work/copy'"
+  # rsync as a careful user copies folders: each file under a temporary name, then renamed.
+  pair "2000 histories of 16 KiB, empty folder" 0.45 "rsync -a" "$fresh" \
+    "$convert '$work/small' '$work/out'" "rsync -a '$work/small/' '$work/copy/'"
   pair "the same 2000 again (unchanged outputs)" 1.2 "cp over copies" "true" \
     "$convert '$work/small' '$work/same'" "cp -rT '$work/small' '$work/same_copy'"
   # Without --replace an output that differs is looked at before it is replaced: what that
@@ -157,12 +159,15 @@ big="$work/big/D[i]Chat_hist_00000.txt"
   # The folders are set back to the shorter copies' conversions before each run, and those
   # reach the disk first, as outputs of an earlier day would have.
   back="rm -rf '$work/out' '$work/copy'; cp -a '$work/template' '$work/out'; cp -a '$work/small' '$work/copy'; sync"
-  pair "2000 replacing 2000 changed outputs" 1.3 "cp over copies" "$back" \
+  pair "2000 replacing 2000 changed outputs" 1.0 "cp over copies" "$back" \
     "$convert '$work/small_other' '$work/out'" "cp -rT '$work/small_other' '$work/copy'"
+  # The same with each file flushed before its rename, as the conversion does.
+  pair "2000 replacing 2000 changed outputs" 0.35 "rsync -a -I --fsync" "$back" \
+    "$convert '$work/small_other' '$work/out'" "rsync -a -I --fsync '$work/small_other/' '$work/copy/'"
   pair "2000 replacing 2000 changed outputs" 1.15 "with --replace" "$back" \
     "$convert '$work/small_other' '$work/out'" "$convert -r '$work/small_other' '$work/out'"
   # Every message of the history is there already: the merge reads both files, writes nothing.
-  pair "merge 100 MiB into its conversion + 10 MiB" 2.5 "conversion" "$fresh" \
+  pair "merge 100 MiB into its conversion + 10 MiB" 1.5 "conversion" "$fresh" \
     "$convert --merge '$work/big' '$work/merged'" "$convert '$work/big' '$work/out'"
   # A million messages of one second, and four million: the merge's time grows as they do (a
   # dry run: both files read and merged, nothing written).
@@ -176,7 +181,7 @@ big="$work/big/D[i]Chat_hist_00000.txt"
     "$convert '$work/h100k' '$work/out'" "$convert '$work/h10k' '$work/out'"
   # The windows' run and listing, from the press to the last repaint, timed inside the
   # program, against the command's whole run over the same folder.
-  window_pair "2000 histories, the window's run (Xvfb)" 1.15 "ravelin-convert" "$fresh" \
+  window_pair "2000 histories, the window's run (Xvfb)" 1.05 "ravelin-convert" "$fresh" \
     "'$window' run '$work/small' '$work/out'" "$convert '$work/small' '$work/out'"
   window_pair "3000 histories, the window's listing (Xvfb)" 1.5 "ravelin-convert --list" true \
     "'$window' list '$work/h3000'" "$convert --list '$work/h3000' >/dev/null"
@@ -217,8 +222,8 @@ for corpus in "1 GiB history:huge" "100 MiB of empty lines:empty_lines" \
   fi
   memory_rows+=("$(awk -v name="peak memory, ${corpus%%:*}" -v k="$kib" \
     -v base="$baseline_kib" 'BEGIN { m = (k - base) / 1024
-      printf "| %-46s | %8.1f MiB | %-39s | %17s | <= 8 MiB | %s |\n", name, m, "", "",
-        (m <= 8 ? "met" : "NOT met") }')")
+      printf "| %-46s | %8.1f MiB | %-39s | %17s | <= 4 MiB | %s |\n", name, m, "", "",
+        (m <= 4 ? "met" : "NOT met") }')")
 done
 rm -rf "$work/out" && mkdir "$work/out"
 pause_ms=$("$window" pause "$work/huge" "$work/out" 2>/dev/null)
