@@ -88,6 +88,10 @@ for case in "${cases[@]}"; do
   expect "$name" "$status" "$out" "$err" "${argv[@]}"
 done
 
+# The progress line on a terminal.
+check "the progress line" "$(printf '\r1 из 1: D[i]Chat_hist_1.txt\e[K\r\e[KПреобразовано 1 из 1 файла истории (без изменений: 1).\r\n')" \
+  "$(on_terminal env LANG=ru_RU.UTF-8 "$bin" "$work/src1" "$work/dst1")"
+
 # The help: Russian, within 80 columns.
 "$bin" --help >"$work/help"
 check "help status" 0 "$?"
