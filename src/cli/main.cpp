@@ -95,10 +95,10 @@ std::optional<FirstRequest> Read(const std::vector<std::string>& args, Invocatio
   for (std::size_t at = 0; at < args.size(); ++at) {
     const std::string& arg = args[at];
     const bool asks_help = arg == "--help" || arg == "-h" || (kSlashAsksForHelp && arg == "/?");
-    if (options_over || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (asks_help) {
+    if (!options_over && asks_help) {
       ask({FirstRequest::kHelp});
+    } else if (options_over || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
     } else if (arg == "--") {
       options_over = true;
     } else if (arg == "--version") {
