@@ -7,8 +7,9 @@ RAVELIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$RAVELIN_ROOT/scripts/setup.sh"
 
 # What the tests use beyond the build: fusefat and dosfstools, a FAT file system as on a USB
-# stick; bsdextrautils, col, which makes the man page plain text.
-ravelin_install_missing fusefat dosfstools bsdextrautils
+# stick; bsdextrautils, col, which makes the man page plain text; gettext, which checks the
+# catalogue of texts (po/).
+ravelin_install_missing fusefat dosfstools bsdextrautils gettext
 export QT_QPA_PLATFORM=offscreen
 
 ravelin_build "$RAVELIN_ROOT/build"

@@ -127,15 +127,28 @@ check_programs() {
   code=0
   (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" -k "Z:$failing" \
     "Z:$out/failed" 2>"$out/failed.err") || code=$?
+  # Wine takes the user's UI language from the same locale: English under 1252, Russian under
+  # 1251, in which the command speaks; the original's failure texts stay as they are.
+  local reserved="a name Windows reserves" summary="Converted 0 of 3 history files, 3 failed."
+  local usage="Usage:"
+  if [ "$cp" = 1251 ]; then
+    reserved="такое имя Windows оставляет за устройством"
+    summary="Преобразовано 0 из 3 файлов истории, с ошибкой: 3."
+    usage="Использование:"
+  fi
   check "ravelin-convert.exe under code page $cp names the files that failed" \
-    "1 ravelin-convert: Z:$out/failed/aux.txt: Invalid filename. (a name Windows reserves)
+    "1 ravelin-convert: Z:$out/failed/aux.txt: Invalid filename. ($reserved)
 ravelin-convert: Z:$failing/D[i]Chat_hist_Вика.txt: File access denied.
 ravelin-convert: Z:$out/failed/日本語.txt: File access denied.
-Converted 0 of 3 history files, 3 failed." "$code $(tr -d '\r' <"$out/failed.err")"
+$summary" "$code $(tr -d '\r' <"$out/failed.err")"
   (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" '/?' \
     >"$out/help.out") || true
-  check "ravelin-convert.exe /? under code page $cp prints the help, Ctrl-C in it" "Usage: yes" \
-    "$(head -c 6 "$out/help.out") $(grep -q 'Ctrl-C' "$out/help.out" && echo yes)"
+  check "ravelin-convert.exe /? under code page $cp prints the help, Ctrl-C in it" "$usage yes" \
+    "$(head -n 1 "$out/help.out" | cut -d ' ' -f 1) $(grep -q 'Ctrl-C' "$out/help.out" && echo yes)"
+  (cd "$work" && wine_run "$RAVELIN_ROOT/build-win/src/ravelin-convert.exe" --lang=en '/?' \
+    >"$out/help.out") || true
+  check "ravelin-convert.exe --lang=en under code page $cp speaks English" "Usage:" \
+    "$(head -n 1 "$out/help.out" | cut -d ' ' -f 1)"
 
   # The window: fields typed, "Преобразовать логи" pressed, the window closed; it ends with 0.
   code=0

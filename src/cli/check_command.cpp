@@ -1,5 +1,6 @@
 // ravelin-convert --check SOURCE: every header line the conversion would mangle, found by
 // reading the histories as the conversion reads them, writing nothing.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,14 +26,15 @@ int CheckCommand(const Invocation& invocation) {
       // "PATH:LINE: header "…" becomes "…"" for each header line out of shape.
       out_of_shape +=
           CheckHeaders(PathInFolder(folder, name), [&shown_path](const MisshapenHeader& header) {
-            WriteText(stdout, shown_path + ":" + std::to_string(header.line_number) +
-                                  ": header \"" + ShownName(header.line) + "\" becomes \"" +
-                                  ShownName(header.converted) + "\"\n");
+            WriteText(stdout, Fill(Tr(Spoken(), "%1:%2: header \"%3\" becomes \"%4\""),
+                                   {shown_path, std::to_string(header.line_number),
+                                    ShownName(header.line), ShownName(header.converted)}) +
+                                  "\n");
           });
       ++read;
     } catch (const StopRequested&) {
       FlushStandardOutput();
-      PrintLine(Summary("Stopped after", static_cast<int>(read), static_cast<int>(names.size())));
+      PrintLine(Summary(kStoppedSummary, static_cast<int>(read), static_cast<int>(names.size())));
       throw;  // not a failure: main ends as the signal asks
     } catch (const std::exception&) {
       // Nothing is written, so nothing is at stake: the other histories are still checked.
@@ -45,9 +47,12 @@ int CheckCommand(const Invocation& invocation) {
   if (names.empty()) {
     NoteNoneFound(invocation.source);
   }
-  PrintLine(Summary("Checked", static_cast<int>(read), static_cast<int>(names.size()),
-                    ", " + std::to_string(out_of_shape) + " header " +
-                        (out_of_shape == 1 ? "line" : "lines") + " out of shape"));
+  const auto count = static_cast<std::uint64_t>(out_of_shape);
+  PrintLine(Summary(NP_("Checked %1 of %2 history file", "Checked %1 of %2 history files"),
+                    static_cast<int>(read), static_cast<int>(names.size()),
+                    Fill(TrPlural(Spoken(), ", %1 header line out of shape",
+                                  ", %1 header lines out of shape", count),
+                         {std::to_string(count)})));
   return out_of_shape == 0 && read == names.size() ? kExitSuccess : kExitFailure;
 }
 

@@ -16,34 +16,38 @@
 namespace ravelin::cli {
 namespace {
 
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // "Converted 7 of 7 history files (7 unchanged).", "Merged 3 of 3 history files: 120 messages
 // added, 40 already there.", "Read 2 of 3 history files, 1 failed, nothing written.", ...
 std::string RunSummary(const RunReport& report, const Invocation& invocation) {
+  const Language language = Spoken();
   const RunReport::Totals totals = report.Sum();
   std::string after;
   if (!invocation.merge && !invocation.dry_run && totals.unchanged > 0) {
-    after = " (" + std::to_string(totals.unchanged) + " unchanged)";
+    after = Fill(Tr(language, " (%1 unchanged)"), {std::to_string(totals.unchanged)});
   }
   if (const int failed = report.FailedCount() - report.RefusedCount(); failed > 0) {
-    after += ", " + std::to_string(failed) + " failed";
+    after += Fill(Tr(language, ", %1 failed"), {std::to_string(failed)});
   }
   if (report.RefusedCount() > 0) {
-    after += ", " + std::to_string(report.RefusedCount()) + " not replaced";
+    after += Fill(Tr(language, ", %1 not replaced"), {std::to_string(report.RefusedCount())});
   }
   if (invocation.dry_run) {
-    after += ", nothing written";
+    after += Tr(language, ", nothing written");
   }
   if (invocation.merge) {
-    after += ": " + Counted(totals.added, "message", "messages") +
-             (invocation.dry_run ? " to add, " : " added, ") + std::to_string(totals.present) +
-             " already there";
+    const PluralText counts =
+        invocation.dry_run
+            ? NP_(": %1 message to add, %2 already there", ": %1 messages to add, %2 already there")
+            : NP_(": %1 message added, %2 already there", ": %1 messages added, %2 already there");
+    after += Fill(TrPlural(language, counts, totals.added),
+                  {std::to_string(totals.added), std::to_string(totals.present)});
   }
-  const char* verb = invocation.dry_run ? "Read" : invocation.merge ? "Merged" : "Converted";
-  return Summary(verb, report.ConvertedCount(), report.FoundCount(), after);
+  const PluralText head =
+      invocation.dry_run ? NP_("Read %1 of %2 history file", "Read %1 of %2 history files")
+      : invocation.merge
+          ? NP_("Merged %1 of %2 history file", "Merged %1 of %2 history files")
+          : NP_("Converted %1 of %2 history file", "Converted %1 of %2 history files");
+  return Summary(head, report.ConvertedCount(), report.FoundCount(), after);
 }
 
 // After a dry run's plan: whether the files it would write fit on the destination's disk. Each
@@ -52,8 +56,9 @@ void NoteRoom(const RunReport& report, const std::string& destination) {
   const std::uint64_t needed = report.Sum().bytes;
   const std::optional<std::uint64_t> free = platform::FreeSpaceOf(FolderForNames(destination));
   if (free && needed > *free) {
-    PrintError(ShownName(destination), "the files to write take " + ShownSize(needed) +
-                                           ", more than the " + ShownSize(*free) + " free there");
+    PrintError(ShownName(destination),
+               Fill(Tr(Spoken(), "the files to write take %1, more than the %2 free there"),
+                    {ShownSize(needed), ShownSize(*free)}));
   }
 }
 
@@ -82,7 +87,7 @@ int ConvertCommand(const Invocation& invocation) {
         {.merge = invocation.merge, .replace = invocation.replace, .dry_run = invocation.dry_run});
   } catch (const StopRequested&) {
     report.EndProgress();
-    PrintLine(Summary("Stopped after", report.ConvertedCount(), report.FoundCount()));
+    PrintLine(Summary(kStoppedSummary, report.ConvertedCount(), report.FoundCount()));
     throw;  // not a failure: main ends as the signal asks
   } catch (const Exception&) {
     status = kExitFailure;  // reported as it happened

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/terminal.h"
 #include "common/errors.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
@@ -22,44 +26,6 @@
 namespace ravelin::cli {
 namespace {
 
-const char kUsage[] =
-    "Usage: ravelin-convert [-k] [-m | -r] [-n] SOURCE DESTINATION\n"
-    "       ravelin-convert --list [-0] SOURCE\n"
-    "       ravelin-convert --check SOURCE\n"
-    "       ravelin-convert --help | --version\n";
-
-// One screen of a terminal of 80 columns and 24 lines, with the usage above it; the man page
-// says the rest.
-const char kHelp[] =
-    "Converts the DiChat histories (D[i]Chat_hist_<name>.txt) in the folder SOURCE\n"
-    "into QIP histories <name>.txt in DESTINATION. A <name>.txt there with messages\n"
-    "the history lacks, or that is no QIP history, is left alone and fails.\n"
-    "  -k, --keep-going  go on after a failed file; each failure is reported\n"
-    "  -m, --merge       combine with an existing <name>.txt instead of replacing\n"
-    "                    it: all its messages and the new ones, in time order\n"
-    "  -r, --replace     replace an existing <name>.txt whatever it holds\n"
-    "  -n, --dry-run     write nothing; print per history \"new\", \"replace\" (or\n"
-    "                    \"replace -N\" with -r), \"unchanged\" or \"merge +N\", a tab\n"
-    "                    and the output's path\n"
-    "  --list            print the names of the histories in SOURCE, as raw bytes\n"
-#ifdef _WIN32
-    "  -0, --null        with --list: end each name with a NUL byte, not a line end\n"
-#else
-    "  -0, --null        with --list: end each name with a NUL byte, for xargs -0\n"
-#endif
-    "  --check           print each header line the conversion would mangle, as\n"
-    "                    PATH:LINE: header \"...\" becomes \"...\"; write nothing\n"
-    "  --                end of options, for a folder whose name begins with -\n"
-    "A failure names its file: \"ravelin-convert: PATH: TEXT\". A backslash in a\n"
-    "folder is a separator. Exit status: 0 success; 1 a folder or file failed or\n"
-#ifdef _WIN32
-    "was left alone, or --check found a header out of shape; 2 usage error;\n"
-    "3221225786 (0xC000013A) stopped by Ctrl-C or Ctrl-Break. See README.txt.\n";
-#else
-    "was left alone, or --check found a header out of shape; 2 usage error;\n"
-    "128+N stopped by signal N. See ravelin-convert(1).\n";
-#endif
-
 // "/?" asks for the help where commands take it so (Windows); elsewhere it is a folder.
 #ifdef _WIN32
 constexpr bool kSlashAsksForHelp = true;
@@ -69,13 +35,13 @@ constexpr bool kSlashAsksForHelp = false;
 
 int UsageError(const std::string& message) {
   PrintError({}, message);
-  std::fputs(kUsage, stderr);
+  WriteText(stderr, UsageText());
   return kExitUsage;
 }
 
 // Text for standard output that must reach it: a failed write is an error.
 int Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteText(stdout, text);
   return FlushStandardOutput() ? kExitSuccess : kExitFailure;
 }
 
@@ -88,84 +54,177 @@ const Mode* ModeOfFlag(std::string_view flag) {
   return nullptr;
 }
 
-const Switch* SwitchNamed(std::string_view arg) {
-  for (const Switch& option : kSwitches) {
-    if (option.name == arg) {
+const Option* OptionNamed(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) {
       return &option;
     }
   }
   return nullptr;
 }
 
-int Main(const std::vector<std::string>& args) {
+const Option* OptionOfLetter(char letter) {
+  for (const Option& option : kOptions) {
+    if (option.letter == letter) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// What the command line asks for first: a usage error (a msgid and what fills it), the help or
+// the version. Told only once the whole line is read, in the language it may choose.
+struct FirstRequest {
+  enum Kind { kUsageError, kHelp, kVersion } kind;
+  std::string_view text = {};
+  std::vector<std::string> args = {};
+};
+
+// The command line read into `invocation` by the tables; the first problem or request, if any.
+std::optional<FirstRequest> Read(const std::vector<std::string>& args, Invocation& invocation,
+                                 const Mode*& mode) {
+  std::optional<FirstRequest> first;
+  auto ask = [&first](FirstRequest request) {
+    if (!first) {
+      first = std::move(request);
+    }
+  };
   std::vector<std::string> operands;
-  Invocation invocation;
-  const Mode* mode = nullptr;  // the conversion unless a flag chooses another
-  std::vector<const Switch*> given;
+  std::vector<const Option*> given;
   bool options_over = false;
-  for (const std::string& arg : args) {
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    const std::string& arg = args[at];
     const bool asks_help = arg == "--help" || arg == "-h" || (kSlashAsksForHelp && arg == "/?");
     if (!options_over && asks_help) {
-      return Print(std::string(kUsage) + "\n" + kHelp);
-    }
-    if (options_over || arg.size() < 2 || arg[0] != '-') {
+      ask({FirstRequest::kHelp});
+    } else if (options_over || arg.size() < 2 || arg[0] != '-') {
       operands.push_back(arg);
     } else if (arg == "--") {
       options_over = true;
     } else if (arg == "--version") {
-      return Print(std::string("ravelin-convert ") + app::kVersion + "\n" + app::kCopyright + "\n" +
-                   app::kLicence + "\n");
-    } else if (const Mode* chosen = arg.size() > 2 ? ModeOfFlag(arg) : nullptr) {
-      if (mode != nullptr && mode != chosen) {
-        return UsageError(std::string(mode->flag) + " and " + arg + " cannot be combined");
-      }
-      mode = chosen;
-    } else if (const Switch* option = SwitchNamed(arg)) {
-      given.push_back(option);
+      ask({FirstRequest::kVersion});
     } else if (arg[1] != '-') {
       // Short switches, alone or together ("-k", "-0").
       for (char letter : std::string_view(arg).substr(1)) {
-        const Switch* found = nullptr;
-        for (const Switch& option : kSwitches) {
-          found = option.letter == letter ? &option : found;
+        const Option* option = OptionOfLetter(letter);
+        if (option == nullptr) {
+          ask({FirstRequest::kUsageError, N_("unknown option %1"), {ShownName(arg)}});
+          break;
         }
-        if (found == nullptr) {
-          return UsageError("unknown option " + ShownName(arg));
-        }
-        given.push_back(found);
+        given.push_back(option);
       }
     } else {
-      return UsageError("unknown option " + ShownName(arg));
+      const std::size_t equals = arg.find('=');
+      const Option* option = OptionNamed(std::string_view(arg).substr(0, equals));
+      if (option == nullptr || option->name == "--") {
+        ask({FirstRequest::kUsageError,
+             N_("unknown option %1"),
+             {ShownName(arg.substr(0, equals))}});
+        continue;
+      }
+      if (option->text == nullptr && equals != std::string::npos) {
+        ask({FirstRequest::kUsageError, N_("%1 takes no value"), {std::string(option->name)}});
+        continue;
+      }
+      if (option->text != nullptr) {
+        std::optional<std::string> value;
+        if (equals != std::string::npos) {
+          value = arg.substr(equals + 1);
+        } else if (at + 1 < args.size()) {
+          value = args[++at];
+        }
+        const auto& choices = option->choices;
+        if (!value) {
+          ask({FirstRequest::kUsageError, N_("%1 needs a value"), {std::string(option->name)}});
+        } else if (!choices[0].empty() &&
+                   std::find(std::begin(choices), std::end(choices), *value) == std::end(choices)) {
+          std::string allowed;
+          for (std::string_view choice : choices) {
+            if (!choice.empty()) {
+              allowed.append(allowed.empty() ? "" : ", ").append(choice);
+            }
+          }
+          ask({FirstRequest::kUsageError,
+               N_("%1 takes one of %2, not %3"),
+               {std::string(option->name), allowed, ShownName(*value)}});
+        } else {
+          invocation.*(option->text) = *value;
+        }
+      }
+      given.push_back(option);
     }
+  }
+  // The mode: the conversion unless a flag chooses another.
+  for (const Option* option : given) {
+    if (option->name != option->mode) {
+      continue;
+    }
+    const Mode* chosen = ModeOfFlag(option->name);
+    if (mode != nullptr && mode != chosen) {
+      ask({FirstRequest::kUsageError,
+           N_("%1 and %2 cannot be combined"),
+           {std::string(mode->flag), std::string(chosen->flag)}});
+    }
+    mode = chosen;
   }
   if (mode == nullptr) {
     mode = ModeOfFlag("");
   }
-  for (const Switch& option : kSwitches) {
-    if (std::find(given.begin(), given.end(), &option) == given.end()) {
+  for (const Option& option : kOptions) {
+    if (std::find(given.begin(), given.end(), &option) == given.end() ||
+        option.name == option.mode) {
       continue;
     }
-    if (option.mode != mode->flag) {
-      return UsageError(std::string(option.misused));
+    if (option.mode != kAnyMode && option.mode != mode->flag) {
+      if (option.mode.empty()) {
+        ask({FirstRequest::kUsageError,
+             N_("%1 goes with a conversion only"),
+             {std::string(option.name)}});
+      } else {
+        ask({FirstRequest::kUsageError,
+             N_("%1 goes with %2 only"),
+             {std::string(option.name), std::string(option.mode)}});
+      }
     }
-    invocation.*(option.field) = true;
+    if (option.flag != nullptr) {
+      invocation.*(option.flag) = true;
+    }
   }
   if (invocation.merge && invocation.replace) {
-    return UsageError("--merge and --replace cannot be combined");
+    ask({FirstRequest::kUsageError, N_("%1 and %2 cannot be combined"), {"--merge", "--replace"}});
   }
   if (operands.size() != mode->operands) {
-    return UsageError(std::string(mode->wrong_operands));
+    ask({FirstRequest::kUsageError, mode->wrong_operands});
+  } else if (operands[0].empty()) {
+    // An unset shell variable must not turn into the root folder or the current one.
+    ask({FirstRequest::kUsageError, N_("the SOURCE argument is empty")});
+  } else if (mode->operands == 2 && operands[1].empty()) {
+    ask({FirstRequest::kUsageError, N_("the DESTINATION argument is empty")});
+  } else {
+    invocation.source = operands[0];
+    invocation.destination = mode->operands == 2 ? operands[1] : std::string();
   }
-  // An unset shell variable must not turn into the root folder or the current one.
-  if (operands[0].empty()) {
-    return UsageError("the SOURCE argument is empty");
+  return first;
+}
+
+int Main(const std::vector<std::string>& args) {
+  Invocation invocation;
+  const Mode* mode = nullptr;
+  const std::optional<FirstRequest> first = Read(args, invocation, mode);
+  if (invocation.language == "en" || invocation.language == "ru") {
+    Speak(invocation.language == "ru" ? Language::kRussian : Language::kEnglish);
   }
-  invocation.source = operands[0];
-  if (mode->operands == 2) {
-    if (operands[1].empty()) {
-      return UsageError("the DESTINATION argument is empty");
-    }
-    invocation.destination = operands[1];
+  if (first && first->kind == FirstRequest::kHelp) {
+    return Print(HelpText());
+  }
+  if (first && first->kind == FirstRequest::kVersion) {
+    return Print(std::string("ravelin-convert ") + app::kVersion + "\n" + app::kCopyright + "\n" +
+                 app::kLicence + "\n");
+  }
+  if (first) {
+    std::string_view args[3];
+    std::copy(first->args.begin(), first->args.end(), args);
+    return UsageError(Fill(Tr(Spoken(), first->text), {args[0], args[1], args[2]}));
   }
   return mode->run(invocation);
 }
@@ -187,6 +246,7 @@ int Start(const std::vector<std::string>& args) {
   // written dropped and the ones finished before it in place; then the program ends as the
   // signal asks, so that the shell sees it.
   ravelin::platform::InstallStopHandlers();
+  ravelin::cli::Speak(ravelin::cli::UsersLanguage());
   try {
     return ravelin::cli::Main(args);
   } catch (const ravelin::StopRequested& stop) {

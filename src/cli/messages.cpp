@@ -11,6 +11,24 @@
 
 namespace ravelin::cli {
 
+namespace {
+
+Language spoken = Language::kEnglish;
+
+}  // namespace
+
+Language Spoken() {
+  return spoken;
+}
+
+void Speak(Language language) {
+  spoken = language;
+}
+
+Language UsersLanguage() {
+  return Shown() == ShownEncoding::kBytes ? Language::kEnglish : UserLanguage();
+}
+
 ShownEncoding Shown() {
   static const ShownEncoding encoding = SystemShownEncoding();
   return encoding;
@@ -58,15 +76,42 @@ std::string CurrentFailureText() {
   }
 }
 
+namespace {
+
+// The program's own failure texts that the core carries as they are, in the command's words.
+// The original's ("File access denied") are not among them: they stay as they are.
+constexpr std::string_view kOwnFailureTexts[] = {
+    N_("not a QIP history, not merged"),
+};
+
+std::string OwnFailureText(const std::string& message) {
+  for (std::string_view own : kOwnFailureTexts) {
+    if (own == message) {
+      return std::string(Tr(Spoken(), own));
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
 std::string ReportedText(const Exception& failure) {
   if (const auto* refused = dynamic_cast<const EReplaceRefused*>(&failure)) {
-    return failure.Message() + (refused->NotQip() ? " (--replace replaces)"
-                                                  : " (--merge combines them, --replace replaces)");
+    if (refused->NotQip()) {
+      return std::string(Tr(Spoken(), "not replaced: not a QIP history (--replace replaces)"));
+    }
+    return Fill(TrPlural(Spoken(),
+                         "not replaced: it holds %1 message that the history lacks (--merge "
+                         "combines them, --replace replaces)",
+                         "not replaced: it holds %1 messages that the history lacks (--merge "
+                         "combines them, --replace replaces)",
+                         refused->Dropped()),
+                {std::to_string(refused->Dropped())});
   }
-  std::string text = WithFullStop(failure.Message());
+  std::string text = WithFullStop(OwnFailureText(failure.Message()));
   const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
-  if (in_out != nullptr && in_out->Failure().reason != nullptr) {
-    text.append(" (").append(in_out->Failure().reason).append(")");
+  if (in_out != nullptr && in_out->Failure().reason != platform::kNoReason) {
+    text.append(" (").append(ReasonWords(Spoken(), in_out->Failure().reason)).append(")");
   }
   return text;
 }
@@ -88,16 +133,18 @@ bool FlushStandardOutput() {
   // A reader that went away asked the program to stop, by SIGPIPE: it ends by that, quietly.
   StopIfAsked();
   const int err = standard_output_closed ? EBADF : errno;
-  PrintError("write error", err != 0 ? std::strerror(err) : "standard output failed");
+  PrintError(Tr(Spoken(), "write error"),
+             err != 0 ? std::strerror(err) : Tr(Spoken(), "standard output failed"));
   return false;
 }
 
 std::string ShownSize(std::uint64_t bytes) {
   if (bytes < 1024) {
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    return Fill(TrPlural(Spoken(), "%1 byte", "%1 bytes", bytes), {std::to_string(bytes)});
   }
-  // In tenths, with a full stop whatever the locale's numbers use.
-  const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  // In tenths, "%1.%2": a full stop in English, whatever the locale's numbers use.
+  const std::string_view units[] = {Tr(Spoken(), "%1.%2 KiB"), Tr(Spoken(), "%1.%2 MiB"),
+                                    Tr(Spoken(), "%1.%2 GiB"), Tr(Spoken(), "%1.%2 TiB")};
   std::uint64_t unit_size = 1024;
   int unit = 0;
   for (; bytes / unit_size >= 1024 && unit < 3; ++unit) {
@@ -105,13 +152,13 @@ std::string ShownSize(std::uint64_t bytes) {
   }
   const std::uint64_t tenths =
       (bytes / unit_size) * 10 + (bytes % unit_size * 10 + unit_size / 2) / unit_size;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
+  return Fill(units[unit], {std::to_string(tenths / 10), std::to_string(tenths % 10)});
 }
 
-std::string Summary(std::string_view verb, int done, int found, std::string_view after) {
-  std::string text(verb);
-  text.append(" ").append(std::to_string(done)).append(" of ").append(std::to_string(found));
-  text.append(found == 1 ? " history file" : " history files");
+std::string Summary(PluralText head, int done, int found, std::string_view after) {
+  const auto total = static_cast<std::uint64_t>(found);
+  std::string text =
+      Fill(TrPlural(Spoken(), head, total), {std::to_string(done), std::to_string(found)});
   return text.append(after).append(".");
 }
 

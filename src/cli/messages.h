@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/texts.h"
 #include "convert/display_name.h"
 
 namespace ravelin::cli {
@@ -13,6 +14,13 @@ namespace ravelin::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+
+// The language the command speaks, chosen once at its start (English until then).
+Language Spoken();
+void Speak(Language language);
+// The user's language (UserLanguage) where the command can write it: English where the system's
+// text is not UTF-8 (a Linux locale of another encoding), in which Russian would be unreadable.
+Language UsersLanguage();
 
 // The encoding of the system's text, looked up once.
 ShownEncoding Shown();
@@ -41,8 +49,9 @@ void PrintLine(std::string_view text);
 std::string CurrentFailureText();
 
 // The text a failure is reported with: its own, with its full stop, and the reason the program
-// knows of it, if any, after it: "File access denied. (read-only file)". The text stays as the
-// window shows it, so that both name a failure alike.
+// knows of it, if any, after it in the command's language: "File access denied. (read-only
+// file)". The original's failure texts stay as they are in every language, as the window shows
+// them; the program's own (an output not replaced, a file not merged) are translated.
 std::string ReportedText(const Exception& failure);
 
 // Flushes standard output; false after reporting "write error" when it could not be written
@@ -54,10 +63,14 @@ bool FlushStandardOutput();
 // the mode that writes it fails.
 void StandardOutputWasClosed();
 
-// A size as a person reads it: "812 bytes", "1.5 KiB", "12.3 MiB", "1.2 GiB".
+// A size as a person reads it: "812 bytes", "1.5 KiB", "12.3 MiB", "1.2 GiB" (in Russian
+// "812 байт", "1,5 КиБ").
 std::string ShownSize(std::uint64_t bytes);
 
-// The summary of a run: "<verb> N of M history files", then `after` as it is, then ".".
-std::string Summary(std::string_view verb, int done, int found, std::string_view after = {});
+// The summary of a run: `head` ("Converted %1 of %2 history files") for `done` of `found`,
+// then `after` as it is, then ".".
+inline constexpr PluralText kStoppedSummary =
+    NP_("Stopped after %1 of %2 history file", "Stopped after %1 of %2 history files");
+std::string Summary(PluralText head, int done, int found, std::string_view after = {});
 
 }  // namespace ravelin::cli

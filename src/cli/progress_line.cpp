@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/messages.h"
+
 namespace ravelin::cli {
 
 std::optional<int> Percent(std::uint64_t done, std::uint64_t total) {
@@ -18,12 +20,13 @@ std::optional<int> Percent(std::uint64_t done, std::uint64_t total) {
 
 std::string ProgressText(int number, int count, std::string_view shown_name,
                          std::optional<int> percent, std::size_t columns, ShownEncoding encoding) {
-  const std::string head = std::to_string(number) + " of " + std::to_string(count) + ": ";
+  const std::string head =
+      Fill(Tr(Spoken(), "%1 of %2"), {std::to_string(number), std::to_string(count)}) + ": ";
   std::string tail;
   if (percent) {
     tail.append(" ").append(std::to_string(*percent)).append("%");
   }
-  const std::size_t frame = head.size() + tail.size();  // ASCII: a column per byte
+  const std::size_t frame = ShownWidth(head + tail, encoding);
   if (frame + ShownWidth(shown_name, encoding) <= columns) {
     return head + std::string(shown_name) + tail;
   }

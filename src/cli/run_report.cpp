@@ -93,7 +93,7 @@ void RunReport::Waiting(int number) {
   const FolderRunList& list = folders_.list;
   EndProgress();
   PrintError(ShownPath(folders_.destination, OutputName(list.Name(number))),
-             "another run is merging into it: waiting for it to finish");
+             Tr(Spoken(), "another run is merging into it: waiting for it to finish"));
   ShowFile(number, std::nullopt);
 }
 

@@ -13,7 +13,10 @@ namespace {
 
 // The same words for SOURCE and DESTINATION; the system's text where there are none.
 std::string FolderFailureText(const platform::SearchFailure& failure) {
-  return failure.missing ? "no such folder" : failure.not_folder ? "not a folder" : failure.reason;
+  if (failure.missing) {
+    return std::string(Tr(Spoken(), "no such folder"));
+  }
+  return failure.not_folder ? std::string(Tr(Spoken(), "not a folder")) : failure.reason;
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ bool DestinationTakesFiles(const std::string& destination) {
 }
 
 void NoteNoneFound(const std::string& source) {
-  PrintError({}, "no history files found in " + ShownName(source));
+  PrintError({}, Fill(Tr(Spoken(), "no history files found in %1"), {ShownName(source)}));
 }
 
 }  // namespace ravelin::cli

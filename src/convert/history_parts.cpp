@@ -56,7 +56,7 @@ const char* MarkerLineStart(const char* from, const char* end) {
 
 platform::Failure ChangedWhileReadFailure() {
   platform::Failure failure = platform::ShrunkFailure();
-  failure.reason = "the file changed while it was read";
+  failure.reason = platform::kChangedWhileReadReason;
   return failure;
 }
 

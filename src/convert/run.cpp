@@ -183,8 +183,7 @@ platform::Replacement Run::BeginOutput(const std::string& path, const LogReader&
 
 void Run::RefuseOwnFiles(const std::string& path, const LogReader& source,
                          const platform::OutputTarget& target) {
-  const platform::Failure met_own =
-      platform::AccessDeniedFailure("another output of this run has that name");
+  const platform::Failure met_own = platform::AccessDeniedFailure(platform::kOtherOutputReason);
   if (own_.IsWrittenAt(path) ||
       (target.folder_ignores_case && own_.IsWrittenUnderAnySpelling(path))) {
     throw EInOutError(met_own, path);
@@ -249,8 +248,7 @@ void Run::RefuseListedHistory(const std::string& path, const LogReader& source,
                               const platform::FileIdentity& existing) {
   if (source.Identity() == existing ||
       own_.IsListedHistory(existing, [this] { return list_.AllSourcePaths(); })) {
-    throw EInOutError(platform::AccessDeniedFailure("a history being converted has that name"),
-                      path);
+    throw EInOutError(platform::AccessDeniedFailure(platform::kListedHistoryReason), path);
   }
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 namespace ravelin::platform {
 
@@ -15,24 +14,33 @@ enum class FailureKind {
   kOther,             // anything else: shown as "I/O error <code>"
 };
 
+// Why a failure happened, where the program knows more than its code says. An identifier, not
+// words: each front end words it in its own language (src/common/texts.h), after the failure's
+// own text, which stays as it is.
+enum Reason : unsigned char {
+  kNoReason,
+  kReadOnlyReason,          // an output file without its write bit
+  kInUseReason,             // another program has the file open (for writing)
+  kReservedNameReason,      // a name Windows gives a device (aux.txt, CON)
+  kTooLongReason,           // a path longer than the system takes
+  kDiskFullReason,          // no room left
+  kNameTakenReason,         // a name that was free was taken while the output was written
+  kChangedMeanwhileReason,  // the file to be replaced changed after it was read
+  kNoNewFilesReason,        // the folder takes no new files
+  kShrunkReason,            // the file ended before the size it had when opened
+  kChangedWhileReadReason,  // the file was replaced or changed while it was read
+  kOtherOutputReason,       // another output of the run has the output's name
+  kListedHistoryReason,     // a history of the run has the output's name
+  kFolderNamedReason,       // a folder has the output's name
+  kPathNamesFolderReason,   // the path leads to a folder
+  kMayNotChangeReason,      // the file or its folder is immutable or append-only; the last
+};
+
 struct Failure {
   FailureKind kind;
   int code;  // the platform's own number: errno, or GetLastError on Windows
-  // Why, in a few words, where the program knows more than the code says ("read-only file");
-  // null otherwise. A command line tells it after the text; the text itself stays as it is.
-  const char* reason = nullptr;
+  Reason reason = kNoReason;
 };
-
-// The reasons the program knows, as Failure::reason holds them; a front end may word them in
-// its own language.
-inline constexpr const char* kReadOnlyReason = "read-only file";
-inline constexpr const char* kInUseReason = "the file is in use by another program";
-inline constexpr const char* kReservedNameReason = "a name Windows reserves";
-inline constexpr const char* kTooLongReason = "the path is too long";
-inline constexpr const char* kDiskFullReason = "the disk is full";
-inline constexpr const char* kNameTakenReason = "a file of that name appeared meanwhile";
-inline constexpr const char* kChangedMeanwhileReason = "another program changed the file meanwhile";
-inline constexpr const char* kNoNewFilesReason = "no files may be made in the folder";
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
@@ -41,7 +49,7 @@ using Outcome = std::optional<Failure>;
 Failure NotOpenFailure();
 
 // An existing file that must not be replaced, and why.
-Failure AccessDeniedFailure(const char* reason = nullptr);
+Failure AccessDeniedFailure(Reason reason = kNoReason);
 
 // A file that ended before the size it had when it was opened: something cut it while it was
 // read, and what was read is not the whole of it.
@@ -54,8 +62,7 @@ Failure ChangedMeanwhileFailure();
 Failure NameTakenFailure();
 // Whether a replacement failed for one of those, so that looking at the file again may do.
 inline bool IsChangedMeanwhile(const Failure& failure) {
-  const std::string_view reason = failure.reason != nullptr ? failure.reason : "";
-  return reason == kChangedMeanwhileReason || reason == kNameTakenReason;
+  return failure.reason == kChangedMeanwhileReason || failure.reason == kNameTakenReason;
 }
 
 // A file another program has open for writing, which must not be replaced while it may write.

@@ -61,7 +61,7 @@ void LogReader::Reopen() {
   Open(path_);
   if (!identity || Identity() != identity) {
     platform::Failure failure = platform::ShrunkFailure();
-    failure.reason = "the file changed while it was read";
+    failure.reason = platform::kChangedWhileReadReason;
     Fail(failure);
   }
   size_ = std::min(size_, size);

@@ -260,7 +260,8 @@ void ConversionRun(FormControls& controls, const Clock& now) {
     RunConversion(list, look, {.replace = true, .dry_run = true, .existing_only = true});
   } catch (const ClosedBeforeWriting&) {
     controls.SetProgressPosition(0);
-    controls.SetStatusText("Закрыто до начала: ничего не записано");
+    controls.SetStatusText(
+        std::string(Tr(kWindowLanguage, "Closed before the start: nothing written")));
     return;
   }
   controls.SetProgressPosition(0);
@@ -273,7 +274,7 @@ void ConversionRun(FormControls& controls, const Clock& now) {
         options.replace = true;
         break;
       case FormControls::LossAnswer::kCancel:
-        controls.SetStatusText("Отменено: ничего не записано");
+        controls.SetStatusText(std::string(Tr(kWindowLanguage, "Cancelled: nothing written")));
         return;
     }
   }

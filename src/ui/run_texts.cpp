@@ -3,98 +3,83 @@
 namespace ravelin::ui {
 namespace {
 
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view few,
-                    std::string_view many) {
-  return std::to_string(count) + " " + std::string(RussianPlural(count, one, few, many));
+std::string Counted(PluralText text, std::uint64_t count) {
+  return Fill(TrPlural(kWindowLanguage, text, count), {std::to_string(count)});
 }
+
+constexpr PluralText kFiles = NP_("%1 file", "%1 files");
+constexpr PluralText kMessages = NP_("%1 message", "%1 messages");
 
 }  // namespace
 
 std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
                                std::string_view many) {
-  const std::uint64_t tens = count % 100;
-  const std::uint64_t ones = count % 10;
-  if (tens >= 11 && tens <= 14) {
-    return many;
-  }
-  if (ones == 1) {
-    return one;
-  }
-  return ones >= 2 && ones <= 4 ? few : many;
+  const std::string_view forms[] = {one, few, many};
+  return forms[RussianPluralForm(count)];
 }
 
 std::string LossQuestion(int files, std::uint64_t messages, int not_qip) {
-  std::string text = "Некоторые файлы в папке «Куда» уже есть, и замена их потеряет данные:\n";
+  const Language ru = kWindowLanguage;
+  std::string text(
+      Tr(ru,
+         "Some files are in the \"Куда\" folder already, and replacing them would lose "
+         "data:"));
+  text += "\n";
   if (files > 0) {
-    text += "— " + Counted(static_cast<std::uint64_t>(files), "файл", "файла", "файлов") + ": " +
-            Counted(messages, "сообщение", "сообщения", "сообщений") +
-            ", которых нет в преобразуемых историях;\n";
+    text +=
+        Fill(Tr(ru, "— %1: %2 that the histories being converted lack;"),
+             {Counted(kFiles, static_cast<std::uint64_t>(files)), Counted(kMessages, messages)});
+    text += "\n";
   }
   if (not_qip > 0) {
-    text += "— " + Counted(static_cast<std::uint64_t>(not_qip), "файл", "файла", "файлов") +
-            " не " + std::string(not_qip == 1 ? "является историей" : "являются историями") +
-            " QIP: объединить с " + std::string(not_qip == 1 ? "ним" : "ними") + " нельзя;\n";
+    const auto count = static_cast<std::uint64_t>(not_qip);
+    text += Fill(TrPlural(ru, "— %1 file is no QIP history: it cannot be merged into;",
+                          "— %1 files are no QIP histories: they cannot be merged into;", count),
+                 {std::to_string(count)});
+    text += "\n";
   }
-  text += "\n«" + std::string(kMergeChoice) +
-          "» — сохранить всё: добавить в эти файлы сообщения историй, по времени.\n"
-          "«" +
-          std::string(kReplaceChoice) +
-          "» — записать истории вместо этих файлов; их сообщения пропадут.\n"
-          "«" +
-          std::string(kCancelChoice) + "» — ничего не записывать.";
+  text += "\n";
+  text += Fill(Tr(ru,
+                  "\"%1\": keep everything: add the histories' messages to these files, in "
+                  "time order."),
+               {kMergeChoice});
+  text += "\n";
+  text += Fill(Tr(ru,
+                  "\"%1\": write the histories in place of these files; their messages are "
+                  "lost."),
+               {kReplaceChoice});
+  text += "\n";
+  text += Fill(Tr(ru, "\"%1\": write nothing."), {kCancelChoice});
   return text;
 }
 
 std::string GoOnQuestion(const std::string& report) {
-  return report + "\n\nПродолжить со следующей истории или остановить преобразование?";
+  return report + "\n\n" +
+         std::string(Tr(kWindowLanguage, "Go on with the next history or stop the conversion?"));
 }
 
 std::string FolderProblemText(std::string_view field, const FolderProblem& problem) {
-  std::string text(field);
+  const Language ru = kWindowLanguage;
   switch (problem.kind) {
     case FolderProblem::Kind::kMissing:
-      return text + ": нет такой папки";
+      return Fill(Tr(ru, "%1: no such folder"), {field});
     case FolderProblem::Kind::kNotFolder:
-      return text + ": это файл, а не папка";
+      return Fill(Tr(ru, "%1: a file, not a folder"), {field});
     case FolderProblem::Kind::kOther:
       break;
   }
-  return text + ": папку нельзя открыть (" + problem.reason + ")";
+  return Fill(Tr(ru, "%1: the folder cannot be opened (%2)"), {field, problem.reason});
 }
 
-std::string ReasonText(std::string_view reason) {
-  struct Words {
-    std::string_view reason;
-    std::string_view words;
-  };
-  static constexpr Words kWords[] = {
-      {"read-only file", "файл только для чтения"},
-      {"the file is in use by another program", "файл открыт другой программой"},
-      {"a name Windows reserves", "такое имя Windows оставляет за устройством"},
-      {"the path is too long", "слишком длинный путь"},
-      {"the disk is full", "диск заполнен"},
-      {"no files may be made in the folder", "в папке нельзя создавать файлы"},
-      {"the file shrank while it was read", "файл стал короче, пока его читали"},
-      {"the file changed while it was read", "файл изменился, пока его читали"},
-      {"another output of this run has that name", "так же называется другой файл этого запуска"},
-      {"a history being converted has that name", "так называется одна из преобразуемых историй"},
-      {"a file of that name appeared meanwhile", "файл с таким именем появился во время записи"},
-      {"another program changed the file meanwhile", "файл тем временем изменила другая программа"},
-      {"a folder has that name", "так называется папка"},
-      {"the path names a folder", "путь ведёт к папке"},
-      {"the file or its folder may not change", "файл или его папку менять нельзя"},
-  };
-  for (const Words& w : kWords) {
-    if (w.reason == reason) {
-      return std::string(w.words);
-    }
-  }
-  return std::string(reason);
+std::string ReasonText(platform::Reason reason) {
+  return std::string(ReasonWords(kWindowLanguage, reason));
 }
 
 std::string NoHistoriesText() {
   // Its full stop written out: the report's rule puts none after a bracket.
-  return "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt).";
+  return Fill(
+      Tr(kWindowLanguage, "%1: the folder holds no DiChat histories (D[i]Chat_hist_*.txt)."),
+      {"Откуда"});
 }
 
 void RunTally::Finished(int number, const OutputResult& result) {
@@ -157,33 +142,35 @@ std::string RunTally::Summary() const {
         break;
     }
   }
-  std::string text = "Готово: " + std::to_string(Done()) + " из " + std::to_string(results_.size());
+  const Language ru = kWindowLanguage;
+  std::string text =
+      Fill(Tr(ru, "Done: %1 of %2"), {std::to_string(Done()), std::to_string(results_.size())});
   if (const int failed = FailedCount(); failed > 0) {
-    text += ", ошибок: " + std::to_string(failed);
+    text += Fill(Tr(ru, ", errors: %1"), {std::to_string(failed)});
   }
   std::string parts;
   auto part = [&parts](const std::string& piece) {
     parts.append(parts.empty() ? "; " : ", ").append(piece);
   };
   if (fresh > 0) {
-    part("новых " + std::to_string(fresh));
+    part(Fill(Tr(ru, "new %1"), {std::to_string(fresh)}));
   }
   if (replaced > 0) {
-    part("заменено " + std::to_string(replaced));
+    part(Fill(Tr(ru, "replaced %1"), {std::to_string(replaced)}));
   }
   if (merged > 0) {
-    part("объединено " + std::to_string(merged) + " (+" +
-         Counted(added, "сообщение", "сообщения", "сообщений") + ")");
+    part(Fill(Tr(ru, "merged %1 (+%2)"), {std::to_string(merged), Counted(kMessages, added)}));
   }
   if (unchanged > 0) {
-    part(std::to_string(unchanged) + " без изменений");
+    part(Fill(Tr(ru, "%1 unchanged"), {std::to_string(unchanged)}));
   }
   return text + parts;
 }
 
 std::string RunTally::StoppedAt(int number) const {
-  return "Остановлено на файле " + std::to_string(number + 1) + " из " +
-         std::to_string(results_.size()) + "; готово " + std::to_string(Done());
+  return Fill(
+      Tr(kWindowLanguage, "Stopped at file %1 of %2; done %3"),
+      {std::to_string(number + 1), std::to_string(results_.size()), std::to_string(Done())});
 }
 
 }  // namespace ravelin::ui

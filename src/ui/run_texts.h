@@ -1,6 +1,7 @@
 // What the window says of a run in its own words (Russian, like its captions; UTF-8): the
 // question before replacements that would lose messages, the status line after a run, and the
-// folder checks. The original's failure texts are not here: they stay as they were.
+// folder checks. The words come from the programs' one catalogue (common/texts.h), always in
+// Russian. The original's failure texts and captions are not here: they stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +10,24 @@
 #include <string_view>
 #include <vector>
 
+#include "common/texts.h"
 #include "convert/engine.h"
 
 namespace ravelin::ui {
 
+// The window speaks Russian, as its original captions do, whatever the locale.
+inline constexpr Language kWindowLanguage = Language::kRussian;
+
 // The captions of the question's three buttons, and of the failure box's two.
-inline constexpr std::string_view kMergeChoice = "Объединить";
-inline constexpr std::string_view kReplaceChoice = "Заменить";
-inline constexpr std::string_view kCancelChoice = "Отмена";
-inline constexpr std::string_view kGoOnChoice = "Продолжить";
-inline constexpr std::string_view kStopChoice = "Остановить";
+inline const std::string_view kMergeChoice = Tr(kWindowLanguage, "Merge");
+inline const std::string_view kReplaceChoice = Tr(kWindowLanguage, "Replace");
+inline const std::string_view kCancelChoice = Tr(kWindowLanguage, "Cancel");
+inline const std::string_view kGoOnChoice = Tr(kWindowLanguage, "Go on");
+inline const std::string_view kStopChoice = Tr(kWindowLanguage, "Stop");
 
 // The status line while a close waits for the run to end.
-inline constexpr std::string_view kClosingAfterRun =
-    "Окно закроется, когда преобразование закончится";
+inline const std::string_view kClosingAfterRun =
+    Tr(kWindowLanguage, "The window will close when the conversion ends");
 
 // "сообщение", "сообщения" or "сообщений" after `count`, as Russian counts things.
 std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
@@ -38,9 +43,8 @@ std::string GoOnQuestion(const std::string& report);
 // What a folder field's problem is called: "Откуда: нет такой папки", ...; `field` is the
 // label's caption without its colon.
 std::string FolderProblemText(std::string_view field, const FolderProblem& problem);
-// A reason the program knows of a failure (platform::Failure::reason), in the window's words;
-// one it has none for as it is.
-std::string ReasonText(std::string_view reason);
+// A reason the program knows of a failure (platform::Failure::reason), in the window's words.
+std::string ReasonText(platform::Reason reason);
 
 // "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)."
 std::string NoHistoriesText();

@@ -174,6 +174,9 @@ usage_cases=(
   "-0 $src $dst|--null goes with --list only"
   "-k --list $src|--keep-going goes with a conversion only"
   "--list --check $src|--list and --check cannot be combined"
+  "--merge=yes $src $dst|--merge takes no value"
+  "$src $dst --lang|--lang needs a value"
+  "--lang=fr $src $dst|--lang takes one of en, ru, not fr"
 )
 for case in "${usage_cases[@]}"; do
   args=${case%%|*}
@@ -187,6 +190,10 @@ for args in "|$dst" "$src|" "--list|" "--check|"; do
   check "empty argument [$args]" 2 "$?"
   check "empty argument [$args] says so" yes "$(grep -q 'argument is empty' "$work/err" && echo yes)"
 done
+# An option's value, after "=" or as the next argument.
+mkdir "$work/lang"
+expect "--lang=en" 0 "" "Converted 4 of 4 history files." --lang=en "$src" "$work/lang"
+expect "--lang en" 0 "" "Converted 4 of 4 history files (4 unchanged)." --lang en "$src" "$work/lang"
 mkdir "$work/-dash"
 (cd "$work" && "$bin" -- src -dash >/dev/null 2>&1)
 check "double dash" "0 4" "$? $(ls "$work/-dash" | wc -l)"

@@ -96,8 +96,9 @@ TEST(RunReport, SumsTheResultsOfTheFilesThatStay) {
 }
 
 TEST(Messages, TellTheReasonOfAFailureAfterItsText) {
-  EXPECT_EQ(ReportedText(EInOutError(platform::AccessDeniedFailure("read-only file"), "x")),
-            "File access denied. (read-only file)");
+  EXPECT_EQ(
+      ReportedText(EInOutError(platform::AccessDeniedFailure(platform::kReadOnlyReason), "x")),
+      "File access denied. (read-only file)");
   EXPECT_EQ(ReportedText(EInOutError({platform::FailureKind::kAccessDenied, 13}, "x")),
             "File access denied.");
   EXPECT_EQ(ReportedText(EFileError("not a QIP history, not merged", "x")),

@@ -274,7 +274,7 @@ TEST_F(MergeFaultTest, AFileChangedAfterItWasReadIsMergedAgainFromWhatItHolds) {
         EXPECT_TRUE(every_try);
         EXPECT_EQ(changes, 3);
         EXPECT_EQ(e.Message(), "File access denied");
-        EXPECT_EQ(std::string(e.Failure().reason), platform::kChangedMeanwhileReason);
+        EXPECT_EQ(e.Failure().reason, platform::kChangedMeanwhileReason);
         EXPECT_EQ(e.Path(), Output());
         EXPECT_TRUE(ReadBytes(Output()) == existing_ + late + late + late);
       }
@@ -297,11 +297,11 @@ TEST_F(MergeFaultTest, AFileAnotherProgramHasOpenForWritingIsNotMerged) {
   test::RecordingObserver observer;
   FolderRunList list(test::FolderOf(dir.Path()), test::FolderOf(dir.Path()),
                      {"D[i]Chat_hist_x.txt"});
-  std::string reason;
+  platform::Reason reason = platform::kNoReason;
   try {
     RunConversion(list, observer, {.merge = true});
   } catch (const EInOutError& e) {
-    reason = e.Failure().reason != nullptr ? e.Failure().reason : "";
+    reason = e.Failure().reason;
   }
   close(writer);
   EXPECT_EQ(reason, platform::kInUseReason);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/texts.h"
 #include "convert/engine.h"
 #include "support/child_process.h"
 #include "support/histories.h"
@@ -39,8 +40,8 @@ class Outcome final : public RunObserver {
   bool Failed(int /*number*/, const Exception& failure) override {
     std::string text = failure.Message();
     if (const auto* in_out = dynamic_cast<const EInOutError*>(&failure)) {
-      if (const char* reason = in_out->Failure().reason) {
-        text.append(" (").append(reason).append(")");
+      if (const platform::Reason reason = in_out->Failure().reason; reason != platform::kNoReason) {
+        text.append(" (").append(ReasonWords(Language::kEnglish, reason)).append(")");
       }
     }
     outcomes.push_back(text);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.h"
 #include "platform/posix/system_calls.h"
 #include "support/child_process.h"
 #include "support/failing_calls.h"
@@ -151,7 +152,7 @@ TEST(Replacement, AFolderThatTakesNoNewFilesIsRefusedByBoth) {
     const Outcome created = Replacement::Create(dir / "out.txt", r);
     for (const Outcome& failure : {inspected, created}) {
       if (!failure || failure->kind != FailureKind::kAccessDenied ||
-          failure->reason != std::string_view(kNoNewFilesReason)) {
+          failure->reason != kNoNewFilesReason) {
         return 1;
       }
     }
@@ -298,7 +299,8 @@ int NoExchange(int, const char*, int, const char*, unsigned) {
 }
 
 std::string Reason(const Failure& failure) {
-  return failure.reason != nullptr ? failure.reason : "code " + std::to_string(failure.code);
+  return failure.reason != kNoReason ? std::string(ReasonWords(Language::kEnglish, failure.reason))
+                                     : "code " + std::to_string(failure.code);
 }
 
 // The old file as a look at it found it, from an open file as a reader holds it.
@@ -367,7 +369,7 @@ TEST(Replacement, ReplacesOnlyTheFileLookedAtUnchanged) {
           EXPECT_EQ(status, 0);
         }
         ASSERT_TRUE(failure);
-        EXPECT_EQ(Reason(*failure), std::string(kChangedMeanwhileReason));
+        EXPECT_EQ(failure->reason, kChangedMeanwhileReason) << Reason(*failure);
         if (action.left) {
           EXPECT_EQ(test::ReadBytes(path), *action.left);
           EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
@@ -403,7 +405,7 @@ TEST(Replacement, ReplacesTheFileLookedAtWhenNothingChanged) {
     again.KeepOnlyIfFree();
     const Outcome taken = again.Keep();
     ASSERT_TRUE(taken);
-    EXPECT_EQ(Reason(*taken), std::string(kNameTakenReason));
+    EXPECT_EQ(taken->reason, kNameTakenReason) << Reason(*taken);
     EXPECT_EQ(test::ReadBytes(path), "new");
   }
 }
@@ -435,7 +437,8 @@ TEST(Replacement, LeavesAFileAnotherProgramHasOpenForWriting) {
     }
     const Outcome failure = r.Keep();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(Reason(*failure), std::string(open_before ? kInUseReason : kChangedMeanwhileReason));
+    EXPECT_EQ(failure->reason, open_before ? kInUseReason : kChangedMeanwhileReason)
+        << Reason(*failure);
     EXPECT_EQ(test::ReadBytes(path), "old");
     EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
     if (writer >= 0) {

@@ -24,15 +24,15 @@ std::string FailureOf(void (*operation)(TLogFile&), const std::string& path) {
     return e.Message();
   }
 }
-// The reason the program knows of the failure, "" for none or no failure.
-std::string ReasonOf(void (*operation)(TLogFile&), const std::string& path) {
+// The reason the program knows of the failure, kNoReason for none or no failure.
+platform::Reason ReasonOf(void (*operation)(TLogFile&), const std::string& path) {
   TLogFile file(path);
   try {
     operation(file);
   } catch (const EInOutError& e) {
-    return e.Failure().reason != nullptr ? e.Failure().reason : "";
+    return e.Failure().reason;
   }
-  return "";
+  return platform::kNoReason;
 }
 void Read(TLogFile& file) {
   file.OpenToRead();
@@ -105,17 +105,15 @@ TEST(FailureFromCode, GivesTheTextsOfTheWindowsCodes) {
 TEST(FailureFromCode, KnowsTheReasonsOfEverydayFailures) {
   struct Case {
     unsigned long code;
-    const char* reason;
+    platform::Reason reason;
   };
   const Case cases[] = {{32, platform::kInUseReason},    {33, platform::kInUseReason},
                         {206, platform::kTooLongReason}, {112, platform::kDiskFullReason},
-                        {39, platform::kDiskFullReason}, {123, nullptr}};
+                        {39, platform::kDiskFullReason}, {123, platform::kNoReason}};
   for (const Case& c : cases) {
     const platform::Failure failure = platform::FailureFromCode(c.code);
     EXPECT_EQ(InOutErrorText(failure), "I/O error " + std::to_string(c.code));
-    EXPECT_EQ(failure.reason == nullptr ? "" : std::string(failure.reason),
-              c.reason == nullptr ? "" : std::string(c.reason))
-        << c.code;
+    EXPECT_EQ(failure.reason, c.reason) << c.code;
   }
 }
 

@@ -221,7 +221,7 @@ TEST(ReadingLines, AFileCutWhileItIsReadFails) {
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "I/O error 5");
     EXPECT_EQ(e.Path(), dir / "in.txt");
-    EXPECT_STREQ(e.Failure().reason, "the file shrank while it was read");
+    EXPECT_EQ(e.Failure().reason, platform::kShrunkReason);
   }
 }
 #endif

@@ -34,7 +34,7 @@ Failure NotOpenFailure() {
   return {FailureKind::kOther, EBADF};
 }
 
-Failure AccessDeniedFailure(const char* reason) {
+Failure AccessDeniedFailure(Reason reason) {
   return {FailureKind::kAccessDenied, EACCES, reason};
 }
 
@@ -51,7 +51,7 @@ Failure InUseFailure() {
 }
 
 Failure ShrunkFailure() {
-  return {FailureKind::kOther, EIO, "the file shrank while it was read"};
+  return {FailureKind::kOther, EIO, kShrunkReason};
 }
 
 Failure InvalidNameFailure() {

@@ -206,7 +206,7 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
   r.replaced_has_other_names = !S_ISDIR(old.stx_mode) && old.stx_nlink > 1;
   r.kind = KindOf(r, old);
   if (S_ISDIR(old.stx_mode)) {
-    return Failure{FailureKind::kAccessDenied, EISDIR, "a folder has that name"};
+    return Failure{FailureKind::kAccessDenied, EISDIR, kFolderNamedReason};
   }
   // A link is replaced itself, whatever it points to. Any other file must be one this user
   // may write: a read-only file is refused even for root, who could replace anything.
@@ -219,7 +219,7 @@ Outcome LookAtFinalName(State& r, struct statx& old) {
   // that cannot be replaced (immutable, append-only): refused before anything is written, since
   // the final rename would fail and leave the new file behind.
   if (IsFixed(old) || FolderIsFixed(*r.folder)) {
-    return Failure{FailureKind::kAccessDenied, EPERM, "the file or its folder may not change"};
+    return Failure{FailureKind::kAccessDenied, EPERM, kMayNotChangeReason};
   }
   return std::nullopt;
 }
@@ -467,7 +467,7 @@ Outcome LookAtPath(std::string_view path, State& r, struct statx& old, bool look
   }
   r.final_name = std::string(NameOf(native));
   if (NamesAFolder(r.final_name)) {
-    return Failure{FailureKind::kAccessDenied, EISDIR, "the path names a folder"};
+    return Failure{FailureKind::kAccessDenied, EISDIR, kPathNamesFolderReason};
   }
   if (auto failure = HoldFolder(FolderOf(native), r.folder, look_only)) {
     return failure;

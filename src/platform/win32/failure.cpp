@@ -32,7 +32,7 @@ Failure NotOpenFailure() {
   return FailureFromCode(ERROR_INVALID_HANDLE);
 }
 
-Failure AccessDeniedFailure(const char* reason) {
+Failure AccessDeniedFailure(Reason reason) {
   return {FailureKind::kAccessDenied, ERROR_ACCESS_DENIED, reason};
 }
 
@@ -49,7 +49,7 @@ Failure InUseFailure() {
 }
 
 Failure ShrunkFailure() {
-  return {FailureKind::kOther, ERROR_HANDLE_EOF, "the file shrank while it was read"};
+  return {FailureKind::kOther, ERROR_HANDLE_EOF, kShrunkReason};
 }
 
 Failure InvalidNameFailure() {
