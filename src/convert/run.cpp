@@ -173,12 +173,12 @@ class Run {
 // itself (two histories whose outputs meet in one name, as on a folder that ignores case):
 // either would lose data for good.
 platform::Replacement Run::BeginOutput(const std::string& path, const LogReader& source) {
-  platform::Replacement output;
-  if (auto failure = platform::Replacement::Create(path, output)) {
-    throw EInOutError(*failure, path);
+  auto output = platform::Replacement::Create(path, &session_);
+  if (!output) {
+    throw EInOutError(output.failure(), path);
   }
-  RefuseOwnFiles(path, source, output.Target());
-  return output;
+  RefuseOwnFiles(path, source, output->Target());
+  return std::move(*output);
 }
 
 void Run::RefuseOwnFiles(const std::string& path, const LogReader& source,
@@ -361,10 +361,11 @@ OutputResult Run::LossOfReplacing(int number, const std::string& path, LogReader
 }
 
 OutputResult Run::PlanFile(int number, const std::string& path, LogReader& source) {
-  platform::OutputTarget target;
-  if (auto failure = platform::Replacement::Inspect(path, target)) {
-    throw EInOutError(*failure, path);
+  const auto inspected = platform::Replacement::Inspect(path, &session_);
+  if (!inspected) {
+    throw EInOutError(inspected.failure(), path);
   }
+  const platform::OutputTarget& target = *inspected;
   RefuseOwnFiles(path, source, target);
   OutputResult result = options_.merge ? PlanMerge(number, path, source, target)
                                        : PlanConversion(number, path, source, target);
