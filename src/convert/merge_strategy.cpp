@@ -35,7 +35,7 @@ class MergeStrategy final : public OutputStrategy {
         });
     OutputResult result;
     for (int attempt = 1;; ++attempt) {
-      const platform::Outcome changed = TryMerge(path, source, progress, result);
+      const platform::Outcome changed = TryMerge(number, path, source, progress, result);
       if (!changed) {
         source.Close();
         return result;
@@ -49,9 +49,9 @@ class MergeStrategy final : public OutputStrategy {
 
  private:
   // One try: the failure of a file changed meanwhile is returned, every other raised.
-  platform::Outcome TryMerge(const std::string& path, LogReader& source, FileProgress& progress,
-                             OutputResult& result) {
-    platform::Replacement output = w_.BeginOutput(path, source);
+  platform::Outcome TryMerge(int number, const std::string& path, LogReader& source,
+                             FileProgress& progress, OutputResult& result) {
+    platform::Replacement output = w_.BeginOutput(number, path, source);
     // Opened after the replacement, which on Windows makes sure that no program holds it open.
     ExistingHistory existing;
     if (output.Replaced()) {

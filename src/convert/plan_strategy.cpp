@@ -24,14 +24,14 @@ class PlanStrategy final : public OutputStrategy {
  public:
   explicit PlanStrategy(RunWorkspace& workspace) : w_(workspace) {}
 
-  OutputResult Make(int, const std::string& path, LogReader& source,
+  OutputResult Make(int number, const std::string& path, LogReader& source,
                     FileProgress& progress) override {
     const auto inspected = platform::Replacement::Inspect(path, &w_.session);
     if (!inspected) {
       throw EInOutError(inspected.failure(), path);
     }
     const platform::OutputTarget& target = *inspected;
-    w_.RefuseOwnFiles(path, source, target);
+    w_.RefuseOwnFiles(number, path, source, target);
     OutputResult result = w_.options.merge ? PlanMerge(path, source, target, progress)
                                            : PlanConversion(path, source, target, progress);
     // Met again as the run would meet it: a file of that name by its identity, a new one by

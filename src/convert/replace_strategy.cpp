@@ -30,7 +30,7 @@ class ReplaceStrategy final : public OutputStrategy {
 
   OutputResult Make(int number, const std::string& path, LogReader& source,
                     FileProgress& progress) override {
-    platform::Replacement output = w_.BeginOutput(path, source);
+    platform::Replacement output = w_.BeginOutput(number, path, source);
     WriteConverted(source, output, path, progress);
     if (!w_.options.replace && output.Replaced() && !output.Unchanged()) {
       // Written first and looked at only when it differs: a run over unchanged outputs costs

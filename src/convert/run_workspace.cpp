@@ -12,17 +12,25 @@ namespace ravelin {
 // that is another history's name, or that a history's link leads to), nor a file it wrote
 // itself (two histories whose outputs meet in one name, as on a folder that ignores case):
 // either would lose data for good.
-platform::Replacement RunWorkspace::BeginOutput(const std::string& path, const LogReader& source) {
+platform::Replacement RunWorkspace::BeginOutput(int number, const std::string& path,
+                                                const LogReader& source) {
   auto output = platform::Replacement::Create(path, &session);
   if (!output) {
     throw EInOutError(output.failure(), path);
   }
-  RefuseOwnFiles(path, source, output->Target());
+  RefuseOwnFiles(number, path, source, output->Target());
   return std::move(*output);
 }
 
-void RunWorkspace::RefuseOwnFiles(const std::string& path, const LogReader& source,
+void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const LogReader& source,
                                   const platform::OutputTarget& target) {
+  if (options.merge && list.SharesOutputWithPrevious(number)) {
+    // Another copy of the history before, merged into the output that one left.
+    if (target.entry) {
+      RefuseListedHistory(path, source, *target.entry);
+    }
+    return;
+  }
   const platform::Failure met_own =
       platform::AccessDeniedFailure("another output of this run has that name");
   if (own.IsWrittenAt(path) ||

@@ -24,12 +24,13 @@ class RunWorkspace {
   RunWorkspace(RunList& list, RunObserver& observer, const RunOptions& options)
       : list(list), observer(observer), options(options), batch(observer) {}
 
-  // Opens the output at `path` once its history `source` is open: refused when it would
-  // replace a history of the list or another output of the run.
-  platform::Replacement BeginOutput(const std::string& path, const LogReader& source);
+  // Opens the output at `path` of file `number` once its history `source` is open: refused
+  // when it would replace a history of the list or another output of the run (one of the run's
+  // outputs that the list lets the file share aside).
+  platform::Replacement BeginOutput(int number, const std::string& path, const LogReader& source);
   // Refuses an output whose name holds a history of the list or an output of the run: what a
   // run checks of `target` before it writes, and a dry run alike.
-  void RefuseOwnFiles(const std::string& path, const LogReader& source,
+  void RefuseOwnFiles(int number, const std::string& path, const LogReader& source,
                       const platform::OutputTarget& target);
 
   // What replacing the existing output at `path` with the conversion of `source` (read already,
