@@ -153,7 +153,9 @@ int Main(const std::vector<std::string>& args) {
   if (invocation.merge && invocation.replace) {
     return UsageError("--merge and --replace cannot be combined");
   }
-  if (operands.size() != mode->operands) {
+  // A merge takes several copies of one history folder before its destination.
+  const bool several_copies = invocation.merge && operands.size() > mode->operands;
+  if (operands.size() != mode->operands && !several_copies) {
     return UsageError(std::string(mode->wrong_operands));
   }
   // An unset shell variable must not turn into the root folder or the current one.
@@ -165,7 +167,13 @@ int Main(const std::vector<std::string>& args) {
     if (operands[1].empty()) {
       return UsageError("the DESTINATION argument is empty");
     }
-    invocation.destination = operands[1];
+    invocation.destination = operands.back();
+  }
+  for (std::size_t copy = 1; copy + 1 < operands.size(); ++copy) {
+    if (operands[copy].empty()) {
+      return UsageError("the SOURCE argument is empty");
+    }
+    invocation.more_sources.push_back(operands[copy]);
   }
   return mode->run(invocation);
 }

@@ -140,7 +140,7 @@ std::string RunReport::ShownPathOf(int number, const Exception& failure) const {
   if (number >= 0 && number < list.Count()) {
     const std::string& name = list.Name(number);
     if (path == list.SourceFolder(number) + name) {
-      return ShownPath(folders_.source, name);
+      return ShownPath(folders_.SourceGiven(list.CopyOf(number)), name);
     }
     const std::string output = OutputName(name);
     if (path == list.DestinationFolder() + output) {
