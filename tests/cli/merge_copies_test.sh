@@ -55,6 +55,14 @@ failing_copy_first() {
   history "$1/c" fox "$m3"
   mkdir -p "$1/dest"
 }
+# Two histories of one output name in one copy: the second meets the first's output and fails,
+# as in a run over that copy alone, and the other copy's is merged all the same.
+same_name_twice() {
+  history "$1/a" fox "$m1"
+  mkdir -p "$1/c" "$1/dest"
+  printf "$lead$m2" >"$1/a/d[I]CHAT_HIST_fox.txt"
+  history "$1/b" fox "$m3"
+}
 # The output of fox is no QIP history: every copy's fox fails, and the file stays as it was.
 not_qip() {
   history "$1/a" fox "$m1"
@@ -86,7 +94,7 @@ same_as_one_after_another() {
 }
 
 # A failure ends a run without -k: alike only where nothing follows it.
-for case in overlapping each_adds in_one_copy_only failing_copy; do
+for case in overlapping each_adds in_one_copy_only failing_copy same_name_twice; do
   same_as_one_after_another "$case"
   same_as_one_after_another "$case" -k
 done
