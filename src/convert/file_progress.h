@@ -17,7 +17,8 @@ class FileProgress final : public RunContext {
   // File `number` of the run, whose history `source` is open.
   FileProgress(RunObserver& observer, int number, const LogReader& source);
 
-  // From now on the bytes read of `existing` count too, out of its size.
+  // From now on the bytes read of `existing` count too, out of its size; it must live as long as
+  // the reading it is counted for (the next Include or ReadingAgain replaces it).
   void Include(const ExistingHistory& existing);
   // The history is read again: that moves no count, all of it is told as read, and the
   // existing output no longer counts.
