@@ -6,14 +6,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/texts.h"
 
 namespace ravelin::cli {
 
 struct Invocation {
-  std::string source;            // never empty
-  std::string destination;       // the conversion's only; never empty there
+  std::string source;       // never empty
+  std::string destination;  // the conversion's only; never empty there
+  // A merge of several copies: the copy folders after `source`, in the order given.
+  std::vector<std::string> more_sources;
   bool keep_going = false;       // the conversion: go on after a failed file
   bool merge = false;            // the conversion: combine with existing QIP histories
   bool replace = false;          // the conversion: replace existing outputs whatever they hold
@@ -22,7 +25,7 @@ struct Invocation {
   std::string language;          // any mode: "en" or "ru"; empty for the user's own
 };
 
-int ConvertCommand(const Invocation& invocation);  // SOURCE DESTINATION
+int ConvertCommand(const Invocation& invocation);  // SOURCE DESTINATION; --merge COPY... DEST
 int ListCommand(const Invocation& invocation);     // --list SOURCE
 int CheckCommand(const Invocation& invocation);    // --check SOURCE
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/messages.h"
@@ -65,16 +66,30 @@ void NoteRoom(const RunReport& report, const std::string& destination) {
 }  // namespace
 
 int ConvertCommand(const Invocation& invocation) {
-  if (!SourceCanBeSearched(invocation.source) || !DestinationTakesFiles(invocation.destination)) {
+  std::vector<std::string> sources{invocation.source};
+  sources.insert(sources.end(), invocation.more_sources.begin(), invocation.more_sources.end());
+  for (const std::string& source : sources) {
+    if (!SourceCanBeSearched(source)) {
+      return kExitFailure;
+    }
+  }
+  if (!DestinationTakesFiles(invocation.destination)) {
     return kExitFailure;
   }
-  const std::string source_folder = FolderForNames(invocation.source);
-  FolderRunList list(source_folder, FolderForNames(invocation.destination),
-                     ListHistories(source_folder));
+  std::vector<std::string> source_folders;
+  for (const std::string& source : sources) {
+    source_folders.push_back(FolderForNames(source));
+  }
+  // Several copies are merged in one run, as one after another (FolderRunList::OfCopies).
+  const std::string destination_folder = FolderForNames(invocation.destination);
+  FolderRunList list =
+      sources.size() == 1
+          ? FolderRunList(source_folders[0], destination_folder, ListHistories(source_folders[0]))
+          : FolderRunList::OfCopies(source_folders, destination_folder);
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
   // A dry run looks at every history: one that stopped at the first failure would hide what
   // the run would meet after it.
-  RunReport report({invocation.source, invocation.destination, list},
+  RunReport report({invocation.source, invocation.destination, list, invocation.more_sources},
                    invocation.keep_going || invocation.dry_run, terminal.get(), Shown());
   if (invocation.dry_run) {
     report.PrintPlans();
@@ -104,7 +119,9 @@ int ConvertCommand(const Invocation& invocation) {
     NoteRoom(report, invocation.destination);
   }
   if (report.FoundCount() == 0 && status == kExitSuccess) {
-    NoteNoneFound(invocation.source);
+    for (const std::string& source : sources) {
+      NoteNoneFound(source);
+    }
   }
   if (report.FailedCount() > 0) {
     status = kExitFailure;

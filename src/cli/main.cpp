@@ -193,16 +193,23 @@ std::optional<FirstRequest> Read(const std::vector<std::string>& args, Invocatio
   if (invocation.merge && invocation.replace) {
     ask({FirstRequest::kUsageError, N_("%1 and %2 cannot be combined"), {"--merge", "--replace"}});
   }
-  if (operands.size() != mode->operands) {
+  // A merge takes several copies of one history folder before its destination.
+  const bool several_copies = invocation.merge && operands.size() > mode->operands;
+  if (operands.size() != mode->operands && !several_copies) {
     ask({FirstRequest::kUsageError, mode->wrong_operands});
-  } else if (operands[0].empty()) {
+    return first;
+  }
+  // The folders before the destination (the conversion's last operand) are sources.
+  const auto sources_end = operands.end() - (mode->operands == 2 ? 1 : 0);
+  if (std::find(operands.begin(), sources_end, "") != sources_end) {
     // An unset shell variable must not turn into the root folder or the current one.
     ask({FirstRequest::kUsageError, N_("the SOURCE argument is empty")});
-  } else if (mode->operands == 2 && operands[1].empty()) {
+  } else if (mode->operands == 2 && operands.back().empty()) {
     ask({FirstRequest::kUsageError, N_("the DESTINATION argument is empty")});
   } else {
     invocation.source = operands[0];
-    invocation.destination = mode->operands == 2 ? operands[1] : std::string();
+    invocation.more_sources.assign(operands.begin() + 1, sources_end);
+    invocation.destination = mode->operands == 2 ? operands.back() : std::string();
   }
   return first;
 }

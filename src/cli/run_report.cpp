@@ -139,8 +139,8 @@ std::string RunReport::ShownPathOf(int number, const Exception& failure) const {
   const std::string& path = in_out->Path();
   if (number >= 0 && number < list.Count()) {
     const std::string& name = list.Name(number);
-    if (path == list.SourceFolder() + name) {
-      return ShownPath(folders_.source, name);
+    if (path == list.SourceFolder(number) + name) {
+      return ShownPath(folders_.SourceGiven(list.CopyOf(number)), name);
     }
     const std::string output = OutputName(name);
     if (path == list.DestinationFolder() + output) {

@@ -20,6 +20,11 @@ struct RunFolders {
   std::string source;  // as given on the command line
   std::string destination;
   const FolderRunList& list;
+  std::vector<std::string> more_sources = {};  // the copies after the first, in a merge of several
+  // The source folder of copy `copy` of the list, as given.
+  const std::string& SourceGiven(int copy) const {
+    return copy == 0 ? source : more_sources.at(static_cast<std::size_t>(copy - 1));
+  }
 };
 
 class RunReport final : public RunObserver {

@@ -14,9 +14,7 @@ bool ConvertedBlocks::Next(std::string_view& bytes) {
   if (!converted_.Next(bytes)) {
     return false;
   }
-  if (between_blocks_) {
-    between_blocks_();
-  }
+  context_.BetweenBlocks();
   return true;
 }
 
@@ -27,8 +25,8 @@ struct ConvertedReplay::Conversion {
   ConvertedHistory converted{reader, block};
 };
 
-ConvertedReplay::ConvertedReplay(std::string history_path, std::function<void()> between_blocks)
-    : path_(std::move(history_path)), between_blocks_(std::move(between_blocks)) {}
+ConvertedReplay::ConvertedReplay(std::string history_path, RunContext& context)
+    : path_(std::move(history_path)), context_(context) {}
 
 ConvertedReplay::~ConvertedReplay() = default;
 
@@ -45,9 +43,7 @@ bool ConvertedReplay::Fetch() {
   if (!conversion_->converted.Next(block_)) {
     return false;
   }
-  if (between_blocks_) {
-    between_blocks_();
-  }
+  context_.BetweenBlocks();
   return true;
 }
 

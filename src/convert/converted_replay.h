@@ -3,26 +3,26 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "convert/converted_history.h"
 #include "convert/history_parts.h"
+#include "convert/run_context.h"
 
 namespace ravelin {
 
-// The blocks of a conversion, with `between_blocks` run after each.
+// The blocks of a conversion, `context` told after each.
 class ConvertedBlocks final : public ByteBlocks {
  public:
-  ConvertedBlocks(ConvertedHistory& converted, std::function<void()> between_blocks)
-      : converted_(converted), between_blocks_(std::move(between_blocks)) {}
+  ConvertedBlocks(ConvertedHistory& converted, RunContext& context)
+      : converted_(converted), context_(context) {}
   bool Next(std::string_view& bytes) override;
 
  private:
   ConvertedHistory& converted_;
-  std::function<void()> between_blocks_;
+  RunContext& context_;
 };
 
 // A second conversion of the history at a path, run forward to the bytes asked for: the parts
@@ -31,7 +31,7 @@ class ConvertedBlocks final : public ByteBlocks {
 // needed, so that a history whose every part was held is read once.
 class ConvertedReplay final : public PartSource {
  public:
-  ConvertedReplay(std::string history_path, std::function<void()> between_blocks);
+  ConvertedReplay(std::string history_path, RunContext& context);
   ~ConvertedReplay() override;
 
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
@@ -43,7 +43,7 @@ class ConvertedReplay final : public PartSource {
   bool Fetch();
 
   std::string path_;
-  std::function<void()> between_blocks_;
+  RunContext& context_;
   std::unique_ptr<Conversion> conversion_;
   std::string_view block_;      // converted bytes not yet passed
   std::uint64_t position_ = 0;  // where block_ starts in the converted stream

@@ -155,25 +155,49 @@ class RunList {
   // Every source path of the list that can be built, to keep the run from replacing any of
   // them: SourcePath of each number, those that raise left out.
   std::vector<std::string> AllSourcePaths();
+  // Whether file `number` is another copy of the history before it, merged into the output that
+  // one went to (RunOptions::merge): the run's refusal to replace an output it wrote itself
+  // lets it through. False unless a list says so.
+  virtual bool SharesOutputWithPrevious(int /*number*/) const { return false; }
 };
 
-// The histories `names` found in `source_folder`, converted into `destination_folder`; both
+// The histories `names` found in `source_folder`, converted into `destination_folder`; all
 // folders end with their separator.
 class FolderRunList final : public RunList {
  public:
   FolderRunList(std::string source_folder, std::string destination_folder,
                 std::vector<std::string> names);
+
+  // The histories of several copies of one history folder (`copy_folders`, in the order given),
+  // each merged in turn into `destination_folder`, which a run with RunOptions::merge does in one
+  // pass with the result of merging the copies one after another in that order: every output
+  // name found in any copy (ListHistories, each copy in its order), in the order it is first
+  // found, with the copies that hold a history of that name one after another in their order.
+  // Histories whose names differ only in the letter case of their first 14 characters have one
+  // output name; two of them in one copy stay apart, as in a run over that copy alone (the
+  // second meets the first's output and fails). Output names that differ only in letter case
+  // are apart too: on a folder that ignores case, the later one fails likewise.
+  static FolderRunList OfCopies(std::vector<std::string> copy_folders,
+                                std::string destination_folder);
+
   int Count() const override;
   std::string SourcePath(int number) override;
   std::string OutputPath(int number) override;
+  bool SharesOutputWithPrevious(int number) const override;
   const std::string& Name(int number) const;
-  const std::string& SourceFolder() const { return source_folder_; }
+  // The copy file `number` is found in: its place among the copy folders, and its folder.
+  int CopyOf(int number) const;
+  const std::string& SourceFolder(int number) const;
   const std::string& DestinationFolder() const { return destination_folder_; }
 
  private:
-  std::string source_folder_;
+  FolderRunList(std::vector<std::string> source_folders, std::string destination_folder);
+
+  std::vector<std::string> source_folders_;
   std::string destination_folder_;
   std::vector<std::string> names_;
+  std::vector<int> copies_;   // of each name: its source folder
+  std::vector<bool> shares_;  // of each name: merged into the output of the one before
 };
 
 // What a run tells as it goes, file by file (numbers count from 0 in list order).
@@ -199,11 +223,13 @@ class RunObserver {
   virtual bool Failed(int /*number*/, const Exception& /*failure*/) { return false; }
 };
 
-// Converts every file of `list` in order. Outputs that replace files wait in batches, so that
-// many of them cost one flush to disk; a new file with nothing waiting before it, and a merged
-// file, go in place at once. An output decided by a look at the file it replaces (a merge, or a
-// replacement that loses nothing) replaces only that file, unchanged since: a merge is made
-// again from what another program left meanwhile (a few times), and a file changed at every
+// Converts every file of `list` in order. With `options.merge`, a file that shares the output of
+// the one before (RunList::SharesOutputWithPrevious) is merged into that output once the one
+// before is in place, as a run of its own would merge it then. Outputs that replace files wait in
+// batches, so that many of them cost one flush to disk; a new file with nothing waiting before it,
+// and a merged file, go in place at once. An output decided by a look at the file it replaces (a
+// merge, or a replacement that loses nothing) replaces only that file, unchanged since: a merge is
+// made again from what another program left meanwhile (a few times), and a file changed at every
 // try, or a replaced file changed while its batch waited, fails ("File access denied", the
 // reason platform::kChangedMeanwhileReason) and stays as the other program left it. Whatever ends
 // the run (its end, a failure, a stop), every output of a file counted as finished is in place

@@ -114,8 +114,8 @@ bool ExistingHistory::Next(std::string_view& bytes) {
     bytes = std::string_view(block_.get(), size);
   }
   read_ += bytes.size();
-  if (between_blocks_) {
-    between_blocks_();
+  if (context_ != nullptr) {
+    context_->BetweenBlocks();
   }
   return true;
 }

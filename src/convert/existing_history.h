@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/history_parts.h"
+#include "convert/run_context.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 
@@ -43,10 +43,8 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   std::string_view MissingLineEnd() const { return missing_end_; }
   std::uint64_t BytesRead() const { return read_; }
 
-  // `between_blocks` runs after each block Next reads.
-  void SetBetweenBlocks(std::function<void()> between_blocks) {
-    between_blocks_ = std::move(between_blocks);
-  }
+  // Told after each block Next reads (none: nothing is told).
+  void TellBetweenBlocks(RunContext* context) { context_ = context; }
   bool Next(std::string_view& bytes) override;
   // Bytes of the stream; the content's are the file's bytes as they are.
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
@@ -72,7 +70,7 @@ class ExistingHistory final : public ByteBlocks, public PartSource {
   // The content's last line end, looked for in `end`, its last bytes, and back from them.
   std::string_view LastLineEnd(std::string_view end);
 
-  std::function<void()> between_blocks_;
+  RunContext* context_ = nullptr;
   std::string path_;
   platform::FileHandle file_ = platform::kNoFile;
   std::uint64_t size_ = 0;

@@ -153,14 +153,14 @@ MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
 namespace {
 
 MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                           OutputSink* sink, const std::function<void()>& between_blocks,
-                           NotQipHistory not_qip) {
-  existing.SetBetweenBlocks(between_blocks);
+                           OutputSink* sink, RunContext& context, NotQipHistory not_qip) {
+  existing.TellBetweenBlocks(&context);
   ConvertedHistory conversion(source, block);
-  ConvertedBlocks converted(conversion, between_blocks);
-  ConvertedReplay again(source.Path(), between_blocks);
+  ConvertedBlocks converted(conversion, context);
+  ConvertedReplay again(source.Path(), context);
   MergedOutput output(existing, sink);
   const MergeCounts counts = MergeHistories(existing, converted, again, output, not_qip);
+  existing.TellBetweenBlocks(nullptr);
   existing.CheckUnchanged();
   return counts;
 }
@@ -168,13 +168,13 @@ MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory&
 }  // namespace
 
 MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            OutputSink* sink, const std::function<void()>& between_blocks) {
-  return MergeConverted(source, block, existing, sink, between_blocks, NotQipHistory::kFail);
+                            OutputSink* sink, RunContext& context) {
+  return MergeConverted(source, block, existing, sink, context, NotQipHistory::kFail);
 }
 
 MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            const std::function<void()>& between_blocks) {
-  return MergeConverted(source, block, existing, nullptr, between_blocks, NotQipHistory::kCount);
+                            RunContext& context) {
+  return MergeConverted(source, block, existing, nullptr, context, NotQipHistory::kCount);
 }
 
 }  // namespace ravelin

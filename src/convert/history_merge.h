@@ -29,11 +29,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "convert/existing_history.h"
 #include "convert/history_parts.h"
 #include "convert/merged_output.h"
+#include "convert/run_context.h"
 #include "textio/line_block.h"
 #include "textio/log_reader.h"
 
@@ -62,15 +62,15 @@ MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
                            NotQipHistory not_qip = NotQipHistory::kFail);
 
 // The conversion of the open history `source` (through `block`) merged into `existing`, the
-// result written into `sink`, or nowhere when it is null (a dry run). `between_blocks` runs
-// after each block read of either file.
+// result written into `sink`, or nowhere when it is null (a dry run). `context` is told after
+// each block read of either file.
 MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            OutputSink* sink, const std::function<void()>& between_blocks);
+                            OutputSink* sink, RunContext& context);
 
 // What replacing `existing` with the conversion of the open history `source` would lose, found
 // as a merge that writes nothing finds it (so that a message sent twice and held once more by
 // the file than by the history counts): `dropped` and `not_qip` of the counts.
 MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            const std::function<void()>& between_blocks);
+                            RunContext& context);
 
 }  // namespace ravelin

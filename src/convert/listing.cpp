@@ -1,4 +1,8 @@
 // The listing of a folder's histories and the paths of a run's files.
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
 #include "common/errors.h"
 #include "convert/engine.h"
 #include "platform/directory_search.h"
@@ -79,9 +83,54 @@ std::vector<std::string> RunList::AllSourcePaths() {
 
 FolderRunList::FolderRunList(std::string source_folder, std::string destination_folder,
                              std::vector<std::string> names)
-    : source_folder_(std::move(source_folder)),
+    : source_folders_{std::move(source_folder)},
       destination_folder_(std::move(destination_folder)),
-      names_(std::move(names)) {}
+      names_(std::move(names)),
+      copies_(names_.size(), 0),
+      shares_(names_.size(), false) {}
+
+FolderRunList::FolderRunList(std::vector<std::string> source_folders,
+                             std::string destination_folder)
+    : source_folders_(std::move(source_folders)),
+      destination_folder_(std::move(destination_folder)) {}
+
+FolderRunList FolderRunList::OfCopies(std::vector<std::string> copy_folders,
+                                      std::string destination_folder) {
+  struct Entry {
+    int copy;
+    std::string name;
+  };
+  // The histories of each output name that merge into it; a second history of one name in one
+  // copy, with those after it, goes into a group of its own that shares nothing.
+  std::vector<std::vector<Entry>> groups;
+  std::unordered_map<std::string, std::size_t> group_of;  // by output name
+  for (std::size_t copy = 0; copy < copy_folders.size(); ++copy) {
+    std::unordered_set<std::string> seen;  // output names of this copy
+    for (std::string& name : ListHistories(copy_folders[copy])) {
+      const std::string output = OutputName(name);
+      const bool first_in_copy = seen.insert(output).second;
+      const auto found = group_of.find(output);
+      Entry entry{static_cast<int>(copy), std::move(name)};
+      if (first_in_copy && found != group_of.end()) {
+        groups[found->second].push_back(std::move(entry));
+        continue;
+      }
+      if (first_in_copy) {
+        group_of.emplace(output, groups.size());
+      }
+      groups.push_back({std::move(entry)});
+    }
+  }
+  FolderRunList list(std::move(copy_folders), std::move(destination_folder));
+  for (std::vector<Entry>& group : groups) {
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      list.names_.push_back(std::move(group[i].name));
+      list.copies_.push_back(group[i].copy);
+      list.shares_.push_back(i > 0);
+    }
+  }
+  return list;
+}
 
 int FolderRunList::Count() const {
   return static_cast<int>(names_.size());
@@ -91,8 +140,20 @@ const std::string& FolderRunList::Name(int number) const {
   return names_.at(static_cast<std::size_t>(number));
 }
 
+int FolderRunList::CopyOf(int number) const {
+  return copies_.at(static_cast<std::size_t>(number));
+}
+
+const std::string& FolderRunList::SourceFolder(int number) const {
+  return source_folders_.at(static_cast<std::size_t>(CopyOf(number)));
+}
+
+bool FolderRunList::SharesOutputWithPrevious(int number) const {
+  return shares_.at(static_cast<std::size_t>(number));
+}
+
 std::string FolderRunList::SourcePath(int number) {
-  return PathInFolder(source_folder_, Name(number));
+  return PathInFolder(SourceFolder(number), Name(number));
 }
 
 std::string FolderRunList::OutputPath(int number) {

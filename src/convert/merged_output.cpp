@@ -1,6 +1,7 @@
 #include "convert/merged_output.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/errors.h"
 #include "textio/buffers.h"
@@ -19,21 +20,10 @@ void MergedOutput::Write(std::string_view bytes) {
   if (sink_ == nullptr) {
     return;
   }
-  block_.append(line_end_due_);
-  line_end_due_ = {};
-  if (block_.size() + bytes.size() < kChunk) {
-    block_.append(bytes);
-    return;
+  if (!line_end_due_.empty()) {
+    sink_->Write(std::exchange(line_end_due_, {}));
   }
-  Flush();
   sink_->Write(bytes);
-}
-
-void MergedOutput::Flush() {
-  if (sink_ != nullptr && !block_.empty()) {
-    sink_->Write(block_);
-    block_.clear();
-  }
 }
 
 template <typename WriteBytes>
@@ -109,9 +99,8 @@ void MergedOutput::TakeConverted(const HistoryPart& part, PartSource& source) {
 void MergedOutput::Finish() {
   if (changed_ && sink_ != nullptr) {
     line_end_due_ = {};  // nothing follows the existing file's last line but its mark
-    block_.append(existing_.EndMark());
+    sink_->Write(existing_.EndMark());
   }
-  Flush();
 }
 
 }  // namespace ravelin

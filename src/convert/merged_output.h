@@ -12,7 +12,8 @@
 
 namespace ravelin {
 
-// The bytes of an output as they are made: a new file, or, in a dry run, nowhere.
+// The bytes of an output as they are made: a new file, or, in a dry run, nowhere. Called with
+// pieces of any size, however small: a sink that writes gathers them into blocks.
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
@@ -35,16 +36,15 @@ class MergedOutput {
   void TakeConverted(const HistoryPart& part, PartSource& source);
 
   // After the last part: the existing file's end-of-file mark when the result differs from
-  // it, and what waits in the block.
+  // it.
   void Finish();
 
   // Whether the result differs from the existing file.
   bool Changed() const { return changed_; }
 
  private:
-  // Bytes go out a block at a time, as a conversion writes them, however small the parts.
+  // Bytes to the sink, after the line end due.
   void Write(std::string_view bytes);
-  void Flush();
   // The part's bytes up to `size`, through `write`: held, or read again and checked against its
   // hash.
   template <typename WriteBytes>
@@ -56,7 +56,6 @@ class MergedOutput {
   bool changed_ = false;
   std::uint64_t unwritten_ = 0;  // bytes of the existing file given, while none is written
   std::string_view line_end_due_;
-  std::string block_;               // bytes to write
   LfWriter lf_writer_;              // the converted parts, into a file whose lines end with LF
   std::unique_ptr<char[]> buffer_;  // bytes read again
 };

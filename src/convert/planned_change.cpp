@@ -8,9 +8,9 @@
 namespace ravelin {
 
 OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
-                           const std::function<void()>& between_blocks, std::uint64_t& size) {
+                           RunContext& context, std::uint64_t& size) {
   ConvertedHistory conversion(source, block);
-  ConvertedBlocks converted(conversion, between_blocks);
+  ConvertedBlocks converted(conversion, context);
   constexpr std::size_t kChunk = 64 * 1024;
   std::unique_ptr<char[]> old_bytes;
   bool same = existing != nullptr;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "convert/engine.h"
 #include "convert/existing_history.h"
+#include "convert/run_context.h"
 #include "textio/line_block.h"
 #include "textio/log_reader.h"
 
@@ -14,8 +14,8 @@ namespace ravelin {
 // Converts the open history `source` (through `block`) to the end and compares the bytes with
 // the file of the output name, `existing` (null when there is none): new, unchanged when they
 // are that file's bytes exactly, else replaced. `size` is the conversion's size.
-// `between_blocks` runs after each block.
+// `context` is told after each block.
 OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
-                           const std::function<void()>& between_blocks, std::uint64_t& size);
+                           RunContext& context, std::uint64_t& size);
 
 }  // namespace ravelin

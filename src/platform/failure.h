@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 namespace ravelin::platform {
 
@@ -44,6 +45,28 @@ struct Failure {
 
 // What a platform call returns: nothing on success, the failure otherwise.
 using Outcome = std::optional<Failure>;
+
+// What a platform call that makes something returns: the thing made, or the failure that kept
+// it from being made. True when it holds the thing.
+template <typename T>
+class OrFailure {
+ public:
+  OrFailure(T value) : value_(std::move(value)) {}   // NOLINT: either converts implicitly
+  OrFailure(Failure failure) : failure_(failure) {}  // NOLINT
+  explicit operator bool() const { return value_.has_value(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  // Only when it holds no thing.
+  const Failure& failure() const { return failure_; }
+  // The failure when there is one, as an Outcome.
+  Outcome outcome() const { return value_ ? Outcome{} : Outcome{failure_}; }
+
+ private:
+  std::optional<T> value_;
+  Failure failure_{FailureKind::kOther, 0};
+};
 
 // A file operation on a file that is not open, in the platform's own numbering.
 Failure NotOpenFailure();

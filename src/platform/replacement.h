@@ -14,6 +14,8 @@
 
 namespace ravelin::platform {
 
+class ReplacementSession;
+
 // A file as it was looked at: its identity and its change stamp then.
 struct FileLook {
   FileIdentity identity;
@@ -59,12 +61,15 @@ class Replacement {
   // folder or a read-only file (no owner write bit; on Windows also a hidden or system file) as
   // access denied, whoever runs the program, and so a folder that takes no new files; nothing
   // is created then. A symbolic link of the final name is itself replaced, whatever it points
-  // to. Target() tells what it found.
-  static Outcome Create(std::string_view path, Replacement& out);
+  // to. Target() tells what it found. Within `session` (when given) its folder is held as
+  // that session holds its folders; without one it is opened and looked through anew.
+  static OrFailure<Replacement> Create(std::string_view path,
+                                       ReplacementSession* session = nullptr);
 
-  // What Create would refuse and what it would find, `target`, looked at the same way without
-  // creating or removing anything in the folder (a dry run).
-  static Outcome Inspect(std::string_view path, OutputTarget& target);
+  // What Create would refuse, or what it would find, looked at the same way without creating
+  // or removing anything in the folder (a dry run).
+  static OrFailure<OutputTarget> Inspect(std::string_view path,
+                                         ReplacementSession* session = nullptr);
 
   // What the final name held when writing began.
   OutputTarget Target() const;
@@ -147,17 +152,24 @@ class Replacement {
   std::unique_ptr<State> state_;
 };
 
-// While one lives, the folders outputs are written into stay open between them (each is checked
-// to still be the folder of its path before it is used again), and each is looked through once
-// for temporary files that no writer holds any more, which runs that are gone left behind
-// (platform/temporary_names.h). A run holds one for its length;
-// without one, each output opens its folder and looks through it anew.
+// Given to the replacements made within it: the folders outputs are written into stay open
+// between them (each is checked to still be the folder of its path before it is used again),
+// and each is looked through once for temporary files that no writer holds any more, which runs
+// that are gone left behind (platform/temporary_names.h). A run holds one for its length;
+// without one, each output opens its folder and looks through it anew. Sessions are
+// independent of each other; one may be used from several threads.
 class ReplacementSession {
  public:
   ReplacementSession();
   ~ReplacementSession();
   ReplacementSession(const ReplacementSession&) = delete;
   ReplacementSession& operator=(const ReplacementSession&) = delete;
+
+  struct State;  // the platform's own: the folders held and looked through
+  State& Own() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace ravelin::platform

@@ -19,6 +19,7 @@
 #include "common/texts.h"
 #include "platform/posix/system_calls.h"
 #include "support/child_process.h"
+#include "support/created_replacement.h"
 #include "support/failing_calls.h"
 #include "support/leases.h"
 #include "support/temp_dir.h"
@@ -37,8 +38,7 @@ std::vector<Replacement*> Pointers(std::vector<Replacement>& batch) {
 
 TEST(Replacement, DiscardIsSafeTwiceAndLeavesNothing) {
   test::TempDir dir;
-  Replacement r;
-  ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+  Replacement r = test::CreatedReplacement(dir / "out.txt");
   ASSERT_FALSE(r.Write("abc", 3));
   r.Discard();
   r.Discard();
@@ -49,8 +49,7 @@ TEST(Replacement, DiscardIsSafeTwiceAndLeavesNothing) {
 // of it can be left behind; it takes the final name in one step.
 TEST(Replacement, IsNamelessUntilKept) {
   test::TempDir dir;
-  Replacement r;
-  ASSERT_FALSE(Replacement::Create(dir / "D[i]Chat_hist_x.txt", r));
+  Replacement r = test::CreatedReplacement(dir / "D[i]Chat_hist_x.txt");
   ASSERT_FALSE(r.Write("abc", 3));
   EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
   ASSERT_FALSE(r.Keep());
@@ -80,8 +79,7 @@ TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
   for (const Case& c : cases) {
     test::TempDir dir;
     test::WriteBytes(dir / "out.txt", c.old);
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    Replacement r = test::CreatedReplacement(dir / "out.txt");
     for (const std::string& block : c.blocks) {
       ASSERT_FALSE(r.Write(block.data(), block.size()));
     }
@@ -119,15 +117,15 @@ TEST(Replacement, InspectTellsTheTargetCreateFinds) {
     test::TempDir dir;
     c.make(dir / "out.txt");
     const std::vector<std::string> names = test::NamesIn(dir.Path());
-    OutputTarget seen;
-    ASSERT_FALSE(Replacement::Inspect(dir / "out.txt", seen));
+    const auto inspected = Replacement::Inspect(dir / "out.txt");
+    ASSERT_TRUE(inspected);
+    const OutputTarget seen = *inspected;
     EXPECT_EQ(test::NamesIn(dir.Path()), names);
     EXPECT_EQ(seen.kind, c.kind);
     EXPECT_EQ(seen.entry, IdentityOf(dir / "out.txt"));
     EXPECT_FALSE(seen.entry_has_other_names);
     EXPECT_FALSE(seen.folder_ignores_case);
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    Replacement r = test::CreatedReplacement(dir / "out.txt");
     const OutputTarget found = r.Target();
     EXPECT_EQ(found.kind, seen.kind);
     EXPECT_EQ(found.entry, seen.entry);
@@ -146,10 +144,8 @@ TEST(Replacement, AFolderThatTakesNoNewFilesIsRefusedByBoth) {
     if (geteuid() == 0 && setuid(user) != 0) {
       return 3;
     }
-    OutputTarget target;
-    Replacement r;
-    const Outcome inspected = Replacement::Inspect(dir / "out.txt", target);
-    const Outcome created = Replacement::Create(dir / "out.txt", r);
+    const Outcome inspected = Replacement::Inspect(dir / "out.txt").outcome();
+    const Outcome created = Replacement::Create(dir / "out.txt").outcome();
     for (const Outcome& failure : {inspected, created}) {
       if (!failure || failure->kind != FailureKind::kAccessDenied ||
           failure->reason != kNoNewFilesReason) {
@@ -170,7 +166,7 @@ TEST(Replacement, KeepsABatchInOrder) {
   std::vector<Replacement> batch(3);
   const char* names[] = {"a.txt", "b.txt", "c.txt"};
   for (int i = 0; i < 3; ++i) {
-    ASSERT_FALSE(Replacement::Create(dir / names[i], batch[i]));
+    batch[i] = test::CreatedReplacement(dir / names[i]);
     ASSERT_FALSE(batch[i].Write("new", 3));
     batch[i].Complete();
   }
@@ -206,7 +202,7 @@ TEST(Replacement, FlushesEveryFileSystemOfABatch) {
   std::vector<Replacement> batch(4);
   for (int i = 0; i < 4; ++i) {
     test::WriteBytes(paths[i], "old");
-    ASSERT_FALSE(Replacement::Create(paths[i], batch[i]));
+    batch[i] = test::CreatedReplacement(paths[i]);
     ASSERT_FALSE(batch[i].Write("new", 3));
   }
   const SystemCalls saved = Calls();
@@ -351,8 +347,7 @@ TEST(Replacement, ReplacesOnlyTheFileLookedAtUnchanged) {
         if (!unnamed) {
           Calls().open_unnamed = test::NoUnnamedFiles;
         }
-        Replacement r;
-        ASSERT_FALSE(Replacement::Create(path, r));
+        Replacement r = test::CreatedReplacement(path);
         ASSERT_FALSE(r.Write("new", 3));
         r.KeepOnlyOver(LookAt(path));
         act = [&] { action.act(path); };
@@ -391,16 +386,14 @@ TEST(Replacement, ReplacesTheFileLookedAtWhenNothingChanged) {
     test::WriteBytes(path, "old");
     const test::SwappedCalls restore;
     Calls().renameat2 = exchange;
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(path, r));
+    Replacement r = test::CreatedReplacement(path);
     ASSERT_FALSE(r.Write("new", 3));
     r.KeepOnlyOver(LookAt(path));
     ASSERT_FALSE(r.Keep());
     EXPECT_EQ(test::ReadBytes(path), "new");
     EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
 
-    Replacement again;
-    ASSERT_FALSE(Replacement::Create(path, again));
+    Replacement again = test::CreatedReplacement(path);
     ASSERT_FALSE(again.Write("newer", 5));
     again.KeepOnlyIfFree();
     const Outcome taken = again.Keep();
@@ -423,8 +416,7 @@ TEST(Replacement, LeavesAFileAnotherProgramHasOpenForWriting) {
   for (bool open_before : {true, false}) {
     SCOPED_TRACE(open_before ? "open before" : "opened right before the exchange");
     const test::SwappedCalls restore;
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(path, r));
+    Replacement r = test::CreatedReplacement(path);
     ASSERT_FALSE(r.Write("new", 3));
     r.KeepOnlyOver(LookAt(path));
     int writer = -1;

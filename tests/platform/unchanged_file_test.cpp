@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/replacement.h"
+#include "support/created_replacement.h"
 #include "support/temp_dir.h"
 
 namespace ravelin::platform {
@@ -43,8 +44,7 @@ TEST(Replacement, LeavesAnUnchangedFileAlone) {
         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
     const auto before = IdentityOf(dir / "out.txt");
     const auto written = std::filesystem::last_write_time(dir / "out.txt");
-    Replacement r;
-    ASSERT_FALSE(Replacement::Create(dir / "out.txt", r));
+    Replacement r = test::CreatedReplacement(dir / "out.txt");
     std::string expected;
     for (const std::string& bytes : c.writes) {
       ASSERT_FALSE(r.Write(bytes.data(), bytes.size()));

@@ -14,9 +14,11 @@ void LogWriter::Fail(const platform::Failure& failure) {
 void LogWriter::Open(std::string path) {
   Discard();
   path_ = std::move(path);
-  if (auto failure = platform::Replacement::Create(path_, output_)) {
-    Fail(*failure);
+  auto made = platform::Replacement::Create(path_);
+  if (!made) {
+    Fail(made.failure());
   }
+  output_ = std::move(*made);
 }
 
 void LogWriter::FlushBlock() {

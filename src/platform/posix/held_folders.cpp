@@ -29,10 +29,7 @@ unsigned long ThisProcess() {
 
 namespace {
 
-std::mutex held_mutex;
-int sessions = 0;
-std::vector<std::pair<std::string, std::shared_ptr<HeldFolder>>> held;  // by native path
-std::vector<FileIdentity> cleaned;  // folders looked through for leftovers in this session
+std::mutex held_mutex;  // guards what is looked at once in each HeldFolder
 
 void RemoveLeftovers(const std::string& native_path) {
   // A folder that may be written but not read keeps its leftovers: they cannot be found.
@@ -49,18 +46,15 @@ void RemoveLeftovers(const std::string& native_path) {
 
 }  // namespace
 
-ReplacementSession::ReplacementSession() {
-  std::lock_guard<std::mutex> lock(held_mutex);
-  ++sessions;
-}
+struct ReplacementSession::State {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::shared_ptr<HeldFolder>>> held;  // by native path
+  std::vector<FileIdentity> cleaned;  // folders looked through for leftovers
+};
 
-ReplacementSession::~ReplacementSession() {
-  std::lock_guard<std::mutex> lock(held_mutex);
-  if (--sessions == 0) {
-    held.clear();
-    cleaned.clear();
-  }
-}
+ReplacementSession::ReplacementSession() : state_(std::make_unique<State>()) {}
+
+ReplacementSession::~ReplacementSession() = default;
 
 HeldFolder::~HeldFolder() {
   if (fd >= 0) {
@@ -222,8 +216,8 @@ bool IgnoresCase(HeldFolder& folder, bool look_only) {
   return folder.ignores_case == 1;
 }
 
-Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out,
-                   bool look_only) {
+Outcome HoldFolder(const std::string& native_path, ReplacementSession* session,
+                   std::shared_ptr<HeldFolder>& out, bool look_only) {
   struct stat st {};
   const int err = stat(native_path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   // A destination folder that is missing, or is not a folder, is an invalid name.
@@ -234,11 +228,14 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
     return FailureFromErrno(err);
   }
   const FileIdentity identity = IdentityFrom(st);
-  std::lock_guard<std::mutex> lock(held_mutex);
-  for (const auto& [path, folder] : held) {
-    if (path == native_path && folder->identity == identity) {
-      out = folder;
-      return std::nullopt;
+  std::unique_lock<std::mutex> lock;
+  if (session != nullptr) {
+    lock = std::unique_lock<std::mutex>(session->Own().mutex);
+    for (const auto& [path, folder] : session->Own().held) {
+      if (path == native_path && folder->identity == identity) {
+        out = folder;
+        return std::nullopt;
+      }
     }
   }
   auto folder = std::make_shared<HeldFolder>();
@@ -251,17 +248,22 @@ Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& 
     return FailureFromErrno(open_err);
   }
   folder->identity = identity;
+  if (session == nullptr) {
+    if (!look_only) {
+      RemoveLeftovers(native_path);
+    }
+    out = std::move(folder);
+    return std::nullopt;
+  }
+  auto& cleaned = session->Own().cleaned;
   if (!look_only && std::find(cleaned.begin(), cleaned.end(), identity) == cleaned.end()) {
     RemoveLeftovers(native_path);
-    if (sessions > 0) {
-      cleaned.push_back(identity);
-    }
+    cleaned.push_back(identity);
   }
-  if (sessions > 0) {
-    // One for each folder of the session: one that changed is held anew.
-    std::erase_if(held, [&](const auto& entry) { return entry.first == native_path; });
-    held.emplace_back(native_path, folder);
-  }
+  // One for each folder of the session: one that changed is held anew.
+  auto& held = session->Own().held;
+  std::erase_if(held, [&](const auto& entry) { return entry.first == native_path; });
+  held.emplace_back(native_path, folder);
   out = std::move(folder);
   return std::nullopt;
 }

@@ -10,6 +10,8 @@
 
 namespace ravelin::platform {
 
+class ReplacementSession;
+
 struct HeldFolder {
   int fd = -1;  // opened as a path only: creating files needs no right to read the folder
   FileIdentity identity;
@@ -22,13 +24,14 @@ struct HeldFolder {
   ~HeldFolder();
 };
 
-// The folder `native_path` names, held: within a ReplacementSession the one held already while
-// it is still the folder of that path, else opened anew. A missing folder, or a path that is
-// no folder, is an invalid name. The first time a folder is held in a session, the temporary
-// files in it that no writer holds (left by runs that are gone) are removed, unless it is held
-// to be looked at only (`look_only`: a dry run changes nothing).
-Outcome HoldFolder(const std::string& native_path, std::shared_ptr<HeldFolder>& out,
-                   bool look_only = false);
+// The folder `native_path` names, held: within `session` (when not null) the one it holds
+// already while that is still the folder of that path, else opened anew. A missing folder, or
+// a path that is no folder, is an invalid name. The first time a folder is held in a session
+// (every time without one), the temporary files in it that no writer holds (left by runs that
+// are gone) are removed, unless it is held to be looked at only (`look_only`: a dry run changes
+// nothing).
+Outcome HoldFolder(const std::string& native_path, ReplacementSession* session,
+                   std::shared_ptr<HeldFolder>& out, bool look_only = false);
 
 // Whether the folder lets no entry be removed or renamed (append-only or immutable), so that
 // no file in it can be replaced. Looked at once for each folder held.

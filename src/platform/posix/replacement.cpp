@@ -460,7 +460,8 @@ Outcome PutInPlace(State& r) {
 }
 
 // The folder of `path` held and its final name looked at: what Create and Inspect share.
-Outcome LookAtPath(std::string_view path, State& r, struct statx& old, bool look_only) {
+Outcome LookAtPath(std::string_view path, ReplacementSession* session, State& r, struct statx& old,
+                   bool look_only) {
   std::string native;
   if (auto failure = PrepareNative(path, native)) {
     return failure;
@@ -469,7 +470,7 @@ Outcome LookAtPath(std::string_view path, State& r, struct statx& old, bool look
   if (NamesAFolder(r.final_name)) {
     return Failure{FailureKind::kAccessDenied, EISDIR, kPathNamesFolderReason};
   }
-  if (auto failure = HoldFolder(FolderOf(native), r.folder, look_only)) {
+  if (auto failure = HoldFolder(FolderOf(native), session, r.folder, look_only)) {
     return failure;
   }
   if (auto failure = LookAtFinalName(r, old)) {
@@ -492,16 +493,15 @@ Replacement::~Replacement() = default;
 Replacement::Replacement(Replacement&& other) noexcept = default;
 Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
-Outcome Replacement::Create(std::string_view path, Replacement& out) {
-  out.Discard();
+OrFailure<Replacement> Replacement::Create(std::string_view path, ReplacementSession* session) {
   auto state = std::make_unique<State>();
   struct statx old {};
-  if (auto failure = LookAtPath(path, *state, old, false)) {
-    return failure;
+  if (auto failure = LookAtPath(path, session, *state, old, false)) {
+    return *failure;
   }
   OpenOldFile(*state, old);
   if (auto failure = CreateNewFile(*state)) {
-    return failure;
+    return *failure;
   }
   struct stat now {};
   if (fstat(static_cast<int>(state->file), &now) != 0) {
@@ -513,22 +513,21 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
   }
   if (state->replaced && S_ISREG(old.stx_mode)) {
     if (auto failure = KeepModeAndOwner(static_cast<int>(state->file), now, old)) {
-      return failure;
+      return *failure;
     }
   }
-  out.state_ = std::move(state);
-  return std::nullopt;
+  Replacement made;
+  made.state_ = std::move(state);
+  return made;
 }
 
-Outcome Replacement::Inspect(std::string_view path, OutputTarget& target) {
-  target = {};
+OrFailure<OutputTarget> Replacement::Inspect(std::string_view path, ReplacementSession* session) {
   State state;
   struct statx old {};
-  if (auto failure = LookAtPath(path, state, old, true)) {
-    return failure;
+  if (auto failure = LookAtPath(path, session, state, old, true)) {
+    return *failure;
   }
-  target = TargetOf(state, true);
-  return std::nullopt;
+  return TargetOf(state, true);
 }
 
 OutputTarget Replacement::Target() const {

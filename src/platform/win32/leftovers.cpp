@@ -18,10 +18,6 @@ unsigned long ThisProcess() {
 
 namespace {
 
-std::mutex cleaned_mutex;
-int sessions = 0;
-std::vector<std::wstring> cleaned;  // folders looked through in this session
-
 // Removes a temporary file when no writer holds it: one that can be opened by this process
 // alone (its writer keeps it open, sharing no writing), and locked whole (a writer on another
 // system locks it: Wine shows a Linux program's lock as a lock).
@@ -42,27 +38,23 @@ void RemoveIfLeftBehind(const std::wstring& path) {
 
 }  // namespace
 
-ReplacementSession::ReplacementSession() {
-  std::lock_guard<std::mutex> lock(cleaned_mutex);
-  ++sessions;
-}
+struct ReplacementSession::State {
+  std::mutex mutex;
+  std::vector<std::wstring> cleaned;  // folders looked through
+};
 
-ReplacementSession::~ReplacementSession() {
-  std::lock_guard<std::mutex> lock(cleaned_mutex);
-  if (--sessions == 0) {
-    cleaned.clear();
-  }
-}
+ReplacementSession::ReplacementSession() : state_(std::make_unique<State>()) {}
 
-void RemoveLeftoversOnce(const std::wstring& long_folder) {
-  {
-    std::lock_guard<std::mutex> lock(cleaned_mutex);
-    if (std::find(cleaned.begin(), cleaned.end(), long_folder) != cleaned.end()) {
+ReplacementSession::~ReplacementSession() = default;
+
+void RemoveLeftoversOnce(const std::wstring& long_folder, ReplacementSession* session) {
+  if (session != nullptr) {
+    auto& own = session->Own();
+    std::lock_guard<std::mutex> lock(own.mutex);
+    if (std::find(own.cleaned.begin(), own.cleaned.end(), long_folder) != own.cleaned.end()) {
       return;
     }
-    if (sessions > 0) {
-      cleaned.push_back(long_folder);
-    }
+    own.cleaned.push_back(long_folder);
   }
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW((long_folder + L".ravelin-*.tmp").c_str(), &entry);

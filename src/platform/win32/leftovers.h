@@ -5,9 +5,11 @@
 
 namespace ravelin::platform {
 
+class ReplacementSession;
+
 // Looks through the folder `long_folder` (in extended-length form, ending with a backslash)
 // for temporary files that no writer holds any more (runs that are gone left them behind), and
-// removes them: once in a ReplacementSession, each time without one.
-void RemoveLeftoversOnce(const std::wstring& long_folder);
+// removes them: once in `session`, each time without one (null).
+void RemoveLeftoversOnce(const std::wstring& long_folder, ReplacementSession* session);
 
 }  // namespace ravelin::platform

@@ -218,29 +218,28 @@ Replacement::~Replacement() = default;
 Replacement::Replacement(Replacement&& other) noexcept = default;
 Replacement& Replacement::operator=(Replacement&& other) noexcept = default;
 
-Outcome Replacement::Inspect(std::string_view path, OutputTarget& target) {
+OrFailure<OutputTarget> Replacement::Inspect(std::string_view path, ReplacementSession*) {
   std::string native;
   std::wstring wide;
   bool exists = false;
-  auto failure = LookAtPath(path, native, wide, exists, target);
-  if (failure) {
-    target = {};
+  OutputTarget target;
+  if (auto failure = LookAtPath(path, native, wide, exists, target)) {
+    return *failure;
   }
-  return failure;
+  return target;
 }
 
 OutputTarget Replacement::Target() const {
   return state_ ? state_->target : OutputTarget{};
 }
 
-Outcome Replacement::Create(std::string_view path, Replacement& out) {
-  out.Discard();
+OrFailure<Replacement> Replacement::Create(std::string_view path, ReplacementSession* session) {
   std::string native;
   std::wstring wide;
   bool exists = false;
   OutputTarget target;
   if (auto failure = LookAtPath(path, native, wide, exists, target)) {
-    return failure;
+    return *failure;
   }
   const std::string prefix = native.substr(0, native.size() - NameOf(native).size());
   // The temporary file is made, moved and removed by its extended-length path: the temporary
@@ -251,12 +250,12 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
     long_folder.clear();
   }
   if (!long_folder.empty() && long_folder.back() == L'\\') {
-    RemoveLeftoversOnce(long_folder);
+    RemoveLeftoversOnce(long_folder, session);
   }
   for (unsigned attempt = 0;; ++attempt) {
     std::wstring temp;
     if (auto failure = LongPath(prefix + TemporaryName(attempt), temp)) {
-      return failure;
+      return *failure;
     }
     HANDLE handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -279,8 +278,9 @@ Outcome Replacement::Create(std::string_view path, Replacement& out) {
         state->found = LookFrom(info);
       }
       OpenOldFile(*state);
-      out.state_ = std::move(state);
-      return std::nullopt;
+      Replacement made;
+      made.state_ = std::move(state);
+      return made;
     }
     DWORD error = GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {

@@ -1,0 +1,118 @@
+// A dry run: what the run would do to each output, found by reading everything and writing
+// nothing: the output's target looked at as the run looks at it, then read where the run reads
+// it.
+#include "common/errors.h"
+#include "convert/existing_history.h"
+#include "convert/history_merge.h"
+#include "convert/output_strategy.h"
+#include "convert/planned_change.h"
+
+namespace ravelin {
+namespace {
+
+// A dry run's merge: the size of what it would write, and nothing written.
+class CountingSink final : public OutputSink {
+ public:
+  void Write(std::string_view bytes) override { size_ += bytes.size(); }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  std::uint64_t size_ = 0;
+};
+
+class PlanStrategy final : public OutputStrategy {
+ public:
+  explicit PlanStrategy(RunWorkspace& workspace) : w_(workspace) {}
+
+  OutputResult Make(int number, const std::string& path, LogReader& source,
+                    FileProgress& progress) override {
+    const auto inspected = platform::Replacement::Inspect(path, &w_.session);
+    if (!inspected) {
+      throw EInOutError(inspected.failure(), path);
+    }
+    const platform::OutputTarget& target = *inspected;
+    w_.RefuseOwnFiles(number, path, source, target);
+    OutputResult result = w_.options.merge ? PlanMerge(path, source, target, progress)
+                                           : PlanConversion(path, source, target, progress);
+    // Met again as the run would meet it: a file of that name by its identity, a new one by
+    // name.
+    w_.own.AddWritten(path, target.entry, target.folder_ignores_case);
+    return result;
+  }
+
+ private:
+  // The run compares its output with a plain file of that name as it writes, and leaves the
+  // file alone when they are equal; a link, even to an equal file, it replaces. Any other output
+  // that replaces something is looked at for what it loses (not with `replace`, which replaces
+  // whatever it is), reading where a link leads.
+  OutputResult PlanConversion(const std::string& path, LogReader& source,
+                              const platform::OutputTarget& target, FileProgress& progress) {
+    using Kind = platform::OutputTarget::Kind;
+    if (target.kind == Kind::kNone && w_.options.existing_only) {
+      return OutputChange::kNew;
+    }
+    ExistingHistory old;
+    bool compared = false;
+    if (target.kind == Kind::kFile) {
+      try {
+        compared = old.Open(path);
+      } catch (const EInOutError&) {
+        // Not compared, as the run cannot compare it; what replacing it loses is looked at
+        // below.
+      }
+    }
+    std::uint64_t size = 0;
+    const OutputChange change =
+        PlannedChange(source, w_.converted[0], compared ? &old : nullptr, progress, size);
+    old.Close();
+    OutputResult result = OutputChange::kNew;
+    if (compared && change == OutputChange::kUnchanged) {
+      return OutputChange::kUnchanged;
+    }
+    if (target.kind != Kind::kNone) {
+      try {
+        result = w_.LossOfReplacing(path, source, progress);
+      } catch (const EInOutError& e) {
+        // Replaced whatever it is, unread: a failure to read it is no failure of the run.
+        if (!w_.options.replace || e.Path() != path) {
+          throw;
+        }
+      }
+      result.change = OutputChange::kReplaced;
+    }
+    result.bytes = size;
+    return result;
+  }
+
+  OutputResult PlanMerge(const std::string& path, LogReader& source,
+                         const platform::OutputTarget& target, FileProgress& progress) {
+    // A link that leads nowhere is an output name without a file, as a run replaces it.
+    const OutputChange without_file = target.entry ? OutputChange::kReplaced : OutputChange::kNew;
+    ExistingHistory old;
+    const bool exists = target.entry && old.Open(path);
+    if (!exists && w_.options.existing_only) {
+      return without_file;
+    }
+    progress.Include(old);
+    // The merged bytes are counted as the run would write them, large parts read again.
+    CountingSink sink;
+    const MergeCounts counts = MergeConversion(source, w_.converted[0], old, &sink, progress);
+    OutputResult result(without_file, counts.added, 0);
+    if (exists) {
+      result = counts.changed ? OutputResult(OutputChange::kMerged, counts.added, counts.present)
+                              : OutputResult(OutputChange::kUnchanged, 0, counts.present);
+    }
+    result.bytes = result.change == OutputChange::kUnchanged ? 0 : sink.Size();
+    return result;
+  }
+
+  RunWorkspace& w_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputStrategy> MakePlanStrategy(RunWorkspace& workspace) {
+  return std::make_unique<PlanStrategy>(workspace);
+}
+
+}  // namespace ravelin

@@ -1,0 +1,59 @@
+// What every mode of a run works with: the run's list, observer and options, its folders held
+// (a replacement session), the blocks a history is converted into and the thread that writes
+// them, the batch of waiting outputs, and the files the run must never replace, with the
+// checks that keep it from doing so.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "convert/block_writer.h"
+#include "convert/engine.h"
+#include "convert/file_progress.h"
+#include "convert/output_batch.h"
+#include "convert/own_files.h"
+#include "platform/replacement.h"
+#include "textio/buffers.h"
+#include "textio/line_block.h"
+#include "textio/log_reader.h"
+
+namespace ravelin {
+
+class RunWorkspace {
+ public:
+  RunWorkspace(RunList& list, RunObserver& observer, const RunOptions& options)
+      : list(list), observer(observer), options(options), batch(observer) {}
+
+  // Opens the output at `path` of file `number` once its history `source` is open: refused
+  // when it would replace a history of the list or another output of the run (one of the run's
+  // outputs that the list lets the file share aside).
+  platform::Replacement BeginOutput(int number, const std::string& path, const LogReader& source);
+  // Refuses an output whose name holds a history of the list or an output of the run: what a
+  // run checks of `target` before it writes, and a dry run alike.
+  void RefuseOwnFiles(int number, const std::string& path, const LogReader& source,
+                      const platform::OutputTarget& target);
+
+  // What replacing the existing output at `path` with the conversion of `source` (read already,
+  // and read again here) loses; raises EReplaceRefused when it loses anything and the run does
+  // not replace whatever a file holds. `look` (when asked for) is the file that was read, for
+  // the replacement to replace only that file; nothing when there was none.
+  OutputResult LossOfReplacing(const std::string& path, LogReader& source, FileProgress& progress,
+                               std::optional<platform::FileLook>* look = nullptr);
+
+  RunList& list;
+  RunObserver& observer;
+  const RunOptions& options;
+  platform::ReplacementSession session;  // folders held, and looked through, once a run
+  TextBuffers buffers;
+  // Two, so that one is written while the next is converted.
+  LineBlock converted[2] = {LineBlock(TextBuffers::kBlockSize), LineBlock(TextBuffers::kBlockSize)};
+  BlockWriter writer;
+  OutputBatch batch;
+  OwnFiles own;  // and a dry run's outputs, as the run would leave them
+
+ private:
+  void RefuseListedHistory(const std::string& path, const LogReader& source,
+                           const platform::FileIdentity& existing);
+};
+
+}  // namespace ravelin
