@@ -39,7 +39,7 @@ struct Mode {
 };
 
 inline constexpr Mode kModes[] = {
-    {"", "[-k] [-m | -r] [-n] SOURCE DESTINATION", 2,
+    {"", "[-k] [-m | -r] [-n] SOURCE... DESTINATION", 2,
      N_("expected a source and a destination folder"), ConvertCommand},
     {"--list", "--list [-0] SOURCE", 1, N_("--list takes one folder"), ListCommand},
     {"--check", "--check SOURCE", 1, N_("--check takes one folder"), CheckCommand},
@@ -71,8 +71,8 @@ inline constexpr Option kOptions[] = {
     {"--keep-going", 'k', "", N_("go on after a failed file; each failure is reported"),
      &Invocation::keep_going},
     {"--merge", 'm', "",
-     N_("combine with an existing <name>.txt instead of replacing it: all its messages and the "
-        "new ones, in time order"),
+     N_("combine with an existing <name>.txt instead of replacing it: its messages and those of "
+        "each SOURCE in turn, in time order"),
      &Invocation::merge},
     {"--replace", 'r', "", N_("replace an existing <name>.txt whatever it holds"),
      &Invocation::replace},

@@ -47,12 +47,12 @@ $work/dst21"
   "21 unchanged@0@@Преобразовано 21 из 21 файла истории (без изменений: 21).@$work/src21
 $work/dst21"
   "a usage error@2@@ravelin-convert: неизвестный параметр -x
-Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE DESTINATION
+Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE... DESTINATION
                ravelin-convert --list [-0] SOURCE
                ravelin-convert --check SOURCE
                ravelin-convert --help | --version@-x"
   "a usage error of a value@2@@ravelin-convert: --lang принимает одно из значений en, ru, а не de
-Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE DESTINATION
+Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE... DESTINATION
                ravelin-convert --list [-0] SOURCE
                ravelin-convert --check SOURCE
                ravelin-convert --help | --version@--lang=de
@@ -95,7 +95,7 @@ check "the progress line" "$(printf '\r1 из 1: D[i]Chat_hist_1.txt\e[K\r\e[KП
 # The help: Russian, within 80 columns.
 "$bin" --help >"$work/help"
 check "help status" 0 "$?"
-check "help in Russian" "Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE DESTINATION" \
+check "help in Russian" "Использование: ravelin-convert [-k] [-m | -r] [-n] SOURCE... DESTINATION" \
   "$(head -n 1 "$work/help")"
 check "help fits 80 columns" yes "$([ "$(LC_ALL=C.UTF-8 wc -L <"$work/help")" -lt 80 ] && echo yes)"
 check "help names every option" yes "$(grep -q -- '--lang=LANG' "$work/help" && echo yes)"
