@@ -31,8 +31,7 @@ void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const Log
     }
     return;
   }
-  const platform::Failure met_own =
-      platform::AccessDeniedFailure(platform::kOtherOutputReason);
+  const platform::Failure met_own = platform::AccessDeniedFailure(platform::kOtherOutputReason);
   if (own.IsWrittenAt(path) ||
       (target.folder_ignores_case && own.IsWrittenUnderAnySpelling(path))) {
     throw EInOutError(met_own, path);
@@ -56,8 +55,7 @@ void RunWorkspace::RefuseListedHistory(const std::string& path, const LogReader&
                                        const platform::FileIdentity& existing) {
   if (source.Identity() == existing ||
       own.IsListedHistory(existing, [this] { return list.AllSourcePaths(); })) {
-    throw EInOutError(platform::AccessDeniedFailure(platform::kListedHistoryReason),
-                      path);
+    throw EInOutError(platform::AccessDeniedFailure(platform::kListedHistoryReason), path);
   }
 }
 
