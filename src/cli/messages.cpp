@@ -76,25 +76,6 @@ std::string CurrentFailureText() {
   }
 }
 
-namespace {
-
-// The program's own failure texts that the core carries as they are, in the command's words.
-// The original's ("File access denied") are not among them: they stay as they are.
-constexpr std::string_view kOwnFailureTexts[] = {
-    N_("not a QIP history, not merged"),
-};
-
-std::string OwnFailureText(const std::string& message) {
-  for (std::string_view own : kOwnFailureTexts) {
-    if (own == message) {
-      return std::string(Tr(Spoken(), own));
-    }
-  }
-  return message;
-}
-
-}  // namespace
-
 std::string ReportedText(const Exception& failure) {
   if (const auto* refused = dynamic_cast<const EReplaceRefused*>(&failure)) {
     if (refused->NotQip()) {
@@ -108,7 +89,10 @@ std::string ReportedText(const Exception& failure) {
                          refused->Dropped()),
                 {std::to_string(refused->Dropped())});
   }
-  std::string text = WithFullStop(OwnFailureText(failure.Message()));
+  if (dynamic_cast<const ENotQipHistory*>(&failure) != nullptr) {
+    return WithFullStop(std::string(Tr(Spoken(), "not a QIP history, not merged")));
+  }
+  std::string text = WithFullStop(failure.Message());
   const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
   if (in_out != nullptr && in_out->Failure().reason != platform::kNoReason) {
     text.append(" (").append(ReasonWords(Spoken(), in_out->Failure().reason)).append(")");

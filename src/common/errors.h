@@ -70,6 +70,14 @@ class EReplaceRefused : public EFileError {
   bool not_qip_;
 };
 
+// An existing output that a merge cannot combine with, being no QIP history (bytes but no marker
+// line): left as it was. "not a QIP history, not merged"; the front ends word it in their language.
+class ENotQipHistory : public EFileError {
+ public:
+  explicit ENotQipHistory(std::string path)
+      : EFileError("not a QIP history, not merged", std::move(path)) {}
+};
+
 // The system asked the program to stop (a signal such as SIGINT or SIGTERM): the file being
 // written was dropped and the files finished before it are in place. Deliberately not an
 // Exception, nor a std::exception: no handler of failures takes it for one, and a front end

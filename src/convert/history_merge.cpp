@@ -57,7 +57,7 @@ class Merge {
     if (!have_existing_ && existing.place.size > 0) {
       counts_.not_qip = true;
       if (not_qip_ == NotQipHistory::kFail && (have_converted_ || !held)) {
-        throw EFileError("not a QIP history, not merged", existing_.Path());
+        throw ENotQipHistory(existing_.Path());
       }
     }
     // The converted history alone keeps the existing preamble only where it holds its lines.

@@ -23,7 +23,7 @@ std::string ReportText(std::exception_ptr failure) {
 }
 
 std::string ReportText(const Exception& failure) {
-  std::string text = WithFullStop(failure.Message());
+  std::string text = WithFullStop(FailureWords(failure));
   const auto* in_out = dynamic_cast<const EInOutError*>(&failure);
   if (in_out != nullptr && in_out->Failure().reason != platform::kNoReason) {
     text.append(" (").append(ReasonText(in_out->Failure().reason)).append(")");

@@ -1,5 +1,7 @@
 #include "ui/run_texts.h"
 
+#include "common/errors.h"
+
 namespace ravelin::ui {
 namespace {
 
@@ -51,6 +53,21 @@ std::string LossQuestion(int files, std::uint64_t messages, int not_qip) {
   text += "\n";
   text += Fill(Tr(ru, "\"%1\": write nothing."), {kCancelChoice});
   return text;
+}
+
+std::string FailureWords(const Exception& failure) {
+  if (const auto* refused = dynamic_cast<const EReplaceRefused*>(&failure)) {
+    if (refused->NotQip()) {
+      return std::string(Tr(kWindowLanguage, "not replaced: not a QIP history"));
+    }
+    return Counted(NP_("not replaced: it holds %1 message that the history lacks",
+                       "not replaced: it holds %1 messages that the history lacks"),
+                   refused->Dropped());
+  }
+  if (dynamic_cast<const ENotQipHistory*>(&failure) != nullptr) {
+    return std::string(Tr(kWindowLanguage, "not a QIP history, not merged"));
+  }
+  return failure.Message();
 }
 
 std::string GoOnQuestion(const std::string& report) {

@@ -46,6 +46,10 @@ std::string FolderProblemText(std::string_view field, const FolderProblem& probl
 // A reason the program knows of a failure (platform::Failure::reason), in the window's words.
 std::string ReasonText(platform::Reason reason);
 
+// The message of a failure in the window's words: the program's own texts (a replacement refused,
+// a file that cannot be merged) in Russian, the original's as they are.
+std::string FailureWords(const Exception& failure);
+
 // "Откуда: в папке нет историй DiChat (D[i]Chat_hist_*.txt)."
 std::string NoHistoriesText();
 

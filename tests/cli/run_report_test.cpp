@@ -101,8 +101,7 @@ TEST(Messages, TellTheReasonOfAFailureAfterItsText) {
       "File access denied. (read-only file)");
   EXPECT_EQ(ReportedText(EInOutError({platform::FailureKind::kAccessDenied, 13}, "x")),
             "File access denied.");
-  EXPECT_EQ(ReportedText(EFileError("not a QIP history, not merged", "x")),
-            "not a QIP history, not merged.");
+  EXPECT_EQ(ReportedText(ENotQipHistory("x")), "not a QIP history, not merged.");
 }
 
 TEST(Messages, ShowSizesAsAPersonReadsThem) {
