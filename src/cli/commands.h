@@ -71,8 +71,8 @@ inline constexpr Option kOptions[] = {
     {"--keep-going", 'k', "", N_("go on after a failed file; each failure is reported"),
      &Invocation::keep_going},
     {"--merge", 'm', "",
-     N_("combine with an existing <name>.txt instead of replacing it: its messages and those of "
-        "each SOURCE in turn, in time order"),
+     N_("combine with an existing <name>.txt instead of replacing it: its messages and each "
+        "SOURCE's, in time order"),
      &Invocation::merge},
     {"--replace", 'r', "", N_("replace an existing <name>.txt whatever it holds"),
      &Invocation::replace},
