@@ -195,6 +195,10 @@ std::optional<FirstRequest> Read(const std::vector<std::string>& args, Invocatio
   }
   // A merge takes several copies of one history folder before its destination.
   const bool several_copies = invocation.merge && operands.size() > mode->operands;
+  if (operands.size() > mode->operands && mode->operands == 2 && !invocation.merge) {
+    ask({FirstRequest::kUsageError, N_("several SOURCE folders go with --merge only")});
+    return first;
+  }
   if (operands.size() != mode->operands && !several_copies) {
     ask({FirstRequest::kUsageError, mode->wrong_operands});
     return first;

@@ -129,11 +129,14 @@ expect "a dry run of several copies" 0 "$plans" \
   -n --merge "$dir/a" "$dir/b" "$dir/c" "$dir/dest"
 check "a dry run writes nothing" "fox.txt" "$(ls "$dir/dest")"
 
-for args in "--merge $dir/a" "$dir/a $dir/b $dir/dest"; do
+# The arguments, and why they are wrong.
+while IFS='|' read -r args why; do
   # shellcheck disable=SC2086 # the arguments, split
   "$bin" $args >/dev/null 2>"$work/err"
   check "usage error: $args" 2 "$?"
-  check "usage error: $args: why" "ravelin-convert: expected a source and a destination folder" \
-    "$(head -n 1 "$work/err")"
-done
+  check "usage error: $args: why" "ravelin-convert: $why" "$(head -n 1 "$work/err")"
+done <<EOF
+--merge $dir/a|expected a source and a destination folder
+$dir/a $dir/b $dir/dest|several SOURCE folders go with --merge only
+EOF
 finish

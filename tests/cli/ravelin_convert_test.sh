@@ -170,7 +170,7 @@ usage_cases=(
   "--list|--list takes one folder"
   "--check $src $dst|--check takes one folder"
   "--frobnicate $src $dst|unknown option --frobnicate"
-  "$src $dst extra|expected a source and a destination folder"
+  "$src $dst extra|several SOURCE folders go with --merge only"
   "-0 $src $dst|--null goes with --list only"
   "-k --list $src|--keep-going goes with a conversion only"
   "--list --check $src|--list and --check cannot be combined"
