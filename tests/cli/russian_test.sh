@@ -65,14 +65,14 @@ $work/ro"
 $work/held"
   "a missing folder@1@@ravelin-convert: $work/none: нет такой папки@$work/none
 $work/dst1"
-  "a merge into nothing@0@@Объединено 1 из 1 файла истории: добавлено 1 сообщение, уже были 0.@-m
+  "a merge into nothing@0@@Объединено 1 из 1 файла истории: добавлено 1 сообщение, уже было: 0.@-m
 $work/old
 $work/merged"
   "a merge's plan@0@merge +1	$work/merged/fox.txt@Прочитано 1 из 1 файла истории, ничего не записано: будет добавлено 1 сообщение, уже есть 1.@-m
 -n
 $work/laptop
 $work/merged"
-  "a merge@0@@Объединено 1 из 1 файла истории: добавлено 1 сообщение, уже были 1.@--merge
+  "a merge@0@@Объединено 1 из 1 файла истории: добавлено 1 сообщение, уже было: 1.@--merge
 $work/laptop
 $work/merged"
   "the check@1@$work/chk/D[i]Chat_hist_odd.txt:7: заголовок \"#Fox 24.12.2007 18:05:33 x\" станет \"Fo (18:05:33 24/12/2007)\"@Проверено 1 из 1 файла истории, 1 строка заголовка не по форме.@--check
