@@ -328,8 +328,9 @@ TEST(Win32FormTest, ListingAndRunFollowTheFolders) {
 // order, converted into files of the same names, the fields keeping every character.
 TEST(Win32FormTest, ListsAndConvertsNamesOfAnyScript) {
   TempDir base;
-  const std::string source = base / "Откуда Ελ 日本";
-  const std::string destination = base / "Куда \xF0\x9F\x98\x80";
+  // Typed with backslashes, as on Windows: each field ends with one.
+  const std::string source = base.Path() + "\\Откуда Ελ 日本";
+  const std::string destination = base.Path() + "\\Куда \xF0\x9F\x98\x80";
   test::MakeFolder(source);
   test::MakeFolder(destination);
   const std::vector<std::string> names = {"Вика", "Ελένη", "日本語", "\xF0\x9F\x98\x80 ok", "ёлка"};
