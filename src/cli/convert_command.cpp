@@ -79,6 +79,11 @@ int ConvertCommand(const Invocation& invocation) {
   std::vector<std::string> source_folders;
   for (const std::string& source : sources) {
     source_folders.push_back(FolderForNames(source));
+    // Of several copies, one without histories is told before the run: most often it is the
+    // destination given too early, and the folder given last is taken for it.
+    if (sources.size() > 1 && ListHistories(source_folders.back()).empty()) {
+      NoteNoneFound(source);
+    }
   }
   // Several copies are merged in one run, as one after another (FolderRunList::OfCopies).
   const std::string destination_folder = FolderForNames(invocation.destination);
@@ -118,10 +123,8 @@ int ConvertCommand(const Invocation& invocation) {
   if (invocation.dry_run) {
     NoteRoom(report, invocation.destination);
   }
-  if (report.FoundCount() == 0 && status == kExitSuccess) {
-    for (const std::string& source : sources) {
-      NoteNoneFound(source);
-    }
+  if (sources.size() == 1 && report.FoundCount() == 0 && status == kExitSuccess) {
+    NoteNoneFound(invocation.source);
   }
   if (report.FailedCount() > 0) {
     status = kExitFailure;

@@ -117,6 +117,16 @@ expect "the summary counts every copy's histories" 0 "" \
   --merge "$work/in_one_copy_only/apart/a" "$work/in_one_copy_only/apart/b" \
   "$work/in_one_copy_only/apart/c" "$work/fresh"
 
+# A copy without histories, most often the destination given too early, is told before the
+# run, which goes on with the others into the folder given last.
+dir=$work/early
+history "$dir/copy" fox "$m1"
+mkdir -p "$dir/qip" "$dir/dest"
+expect "a copy without histories is told first" 0 "" \
+  "ravelin-convert: no history files found in $dir/qip
+Merged 1 of 1 history file: 1 message added, 0 already there." \
+  --merge "$dir/qip" "$dir/copy" "$dir/dest"
+
 # A dry run tells what each copy would do to the destination as it is now, as dry runs of the
 # copies one after another would: a message two copies share counts for both.
 dir=$work/plans
