@@ -134,7 +134,7 @@ std::optional<FirstRequest> Read(const std::vector<std::string>& args, Invocatio
           value = args[++at];
         }
         const auto& choices = option->choices;
-        if (!value) {
+        if (!value || value->empty()) {
           ask({FirstRequest::kUsageError, N_("%1 needs a value"), {std::string(option->name)}});
         } else if (!choices[0].empty() &&
                    std::find(std::begin(choices), std::end(choices), *value) == std::end(choices)) {

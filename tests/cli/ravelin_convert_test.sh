@@ -177,6 +177,7 @@ usage_cases=(
   "--merge=yes $src $dst|--merge takes no value"
   "$src $dst --lang|--lang needs a value"
   "--lang=fr $src $dst|--lang takes one of en, ru, not fr"
+  "--lang= $src $dst|--lang needs a value"
 )
 for case in "${usage_cases[@]}"; do
   args=${case%%|*}
