@@ -133,7 +133,7 @@ check_programs() {
   local usage="Usage:"
   if [ "$cp" = 1251 ]; then
     reserved="такое имя Windows оставляет за устройством"
-    summary="Преобразовано 0 из 3 файлов истории, с ошибкой: 3."
+    summary="Преобразовано 0 из 3 файлов истории, ошибок: 3."
     usage="Использование:"
   fi
   check "ravelin-convert.exe under code page $cp names the files that failed" \
