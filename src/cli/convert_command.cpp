@@ -79,11 +79,6 @@ int ConvertCommand(const Invocation& invocation) {
   std::vector<std::string> source_folders;
   for (const std::string& source : sources) {
     source_folders.push_back(FolderForNames(source));
-    // Of several copies, one without histories is told before the run: most often it is the
-    // destination given too early, and the folder given last is taken for it.
-    if (sources.size() > 1 && ListHistories(source_folders.back()).empty()) {
-      NoteNoneFound(source);
-    }
   }
   // Several copies are merged in one run, as one after another (FolderRunList::OfCopies).
   const std::string destination_folder = FolderForNames(invocation.destination);
@@ -91,6 +86,19 @@ int ConvertCommand(const Invocation& invocation) {
       sources.size() == 1
           ? FolderRunList(source_folders[0], destination_folder, ListHistories(source_folders[0]))
           : FolderRunList::OfCopies(source_folders, destination_folder);
+  // Of several copies, one without histories is told before the run: most often it is the
+  // destination given too early, and the folder given last is taken for it.
+  if (sources.size() > 1) {
+    std::vector<bool> listed(sources.size(), false);
+    for (int number = 0; number < list.Count(); ++number) {
+      listed[static_cast<std::size_t>(list.CopyOf(number))] = true;
+    }
+    for (std::size_t copy = 0; copy < sources.size(); ++copy) {
+      if (!listed[copy]) {
+        NoteNoneFound(sources[copy]);
+      }
+    }
+  }
   std::unique_ptr<Terminal> terminal = StandardErrorTerminal();
   // A dry run looks at every history: one that stopped at the first failure would hide what
   // the run would meet after it.
