@@ -14,12 +14,6 @@ constexpr PluralText kMessages = NP_("%1 message", "%1 messages");
 
 }  // namespace
 
-std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
-                               std::string_view many) {
-  const std::string_view forms[] = {one, few, many};
-  return forms[RussianPluralForm(count)];
-}
-
 std::string LossQuestion(int files, std::uint64_t messages, int not_qip) {
   const Language ru = kWindowLanguage;
   std::string text(

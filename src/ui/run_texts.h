@@ -29,10 +29,6 @@ inline const std::string_view kStopChoice = Tr(kWindowLanguage, "Stop");
 inline const std::string_view kClosingAfterRun =
     Tr(kWindowLanguage, "The window will close when the conversion ends");
 
-// "сообщение", "сообщения" or "сообщений" after `count`, as Russian counts things.
-std::string_view RussianPlural(std::uint64_t count, std::string_view one, std::string_view few,
-                               std::string_view many);
-
 // The question asked before a run, for `files` outputs that hold `messages` messages their
 // histories lack and `not_qip` outputs that are no QIP histories.
 std::string LossQuestion(int files, std::uint64_t messages, int not_qip);

@@ -311,17 +311,6 @@ TEST(LossQuestion, SaysWhatIsAtStakeAndWhatEachButtonDoes) {
             "«Отмена» — ничего не записывать.");
 }
 
-TEST(RussianPlural, FollowsTheLastTwoDigits) {
-  const std::pair<std::uint64_t, std::string_view> cases[] = {
-      {0, "many"},   {1, "one"},    {2, "few"},    {4, "few"},
-      {5, "many"},   {11, "many"},  {12, "many"},  {14, "many"},
-      {21, "one"},   {22, "few"},   {25, "many"},  {101, "one"},
-      {111, "many"}, {112, "many"}, {1004, "few"}, {18446744073709551615u, "many"}};
-  for (const auto& [count, form] : cases) {
-    EXPECT_EQ(RussianPlural(count, "one", "few", "many"), form) << count;
-  }
-}
-
 // Each answer to the question, over a folder with one output of every kind: QIP's own message
 // interleaved (replacing it loses that one), the conversion of a shorter copy (loses nothing),
 // exactly the conversion, and none.
