@@ -9,11 +9,11 @@ namespace ravelin {
 namespace {
 
 TEST(Texts, RussianFormsFollowTheLastTwoDigits) {
+  // 18446744073709551615 ends in 15.
   const std::pair<std::uint64_t, std::size_t> cases[] = {
       {0, 2},   {1, 0},   {2, 1},   {4, 1},    {5, 2},       {10, 2},         {11, 2},
       {12, 2},  {14, 2},  {19, 2},  {21, 0},   {22, 1},      {25, 2},         {101, 0},
-      {111, 2}, {112, 2}, {122, 1}, {1004, 1}, {1000021, 0}, {UINT64_MAX, 2},  // 18446744073709551615
-                                                                               // ends in 15
+      {111, 2}, {112, 2}, {122, 1}, {1004, 1}, {1000021, 0}, {UINT64_MAX, 2},
   };
   for (const auto& [n, form] : cases) {
     EXPECT_EQ(RussianPluralForm(n), form) << n;
