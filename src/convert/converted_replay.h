@@ -1,5 +1,5 @@
 // The converted history as a merge reads it: its bytes a block at a time, and the bytes of a
-// part too large to hold converted again from the history when the merge needs them.
+// message too large to hold converted again from the history when the merge needs them.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "convert/converted_history.h"
-#include "convert/history_parts.h"
+#include "convert/message_stream.h"
 #include "convert/run_context.h"
 
 namespace ravelin {
@@ -25,17 +25,18 @@ class ConvertedBlocks final : public ByteBlocks {
   RunContext& context_;
 };
 
-// A second conversion of the history at a path, run forward to the bytes asked for: the parts
+// A second conversion of the history at a path, run forward to the bytes asked for: the messages
 // of a merge are asked for in their order, so they cost at most one more reading of the history
-// however many there are (a part asked for again starts it over). It is begun only when first
-// needed, so that a history whose every part was held is read once.
-class ConvertedReplay final : public PartSource {
+// however many there are (a message asked for again starts it over). It is begun only when first
+// needed, so that a history whose every message was held is read once.
+class ConvertedReplay final : public MessageSource {
  public:
   ConvertedReplay(std::string history_path, RunContext& context);
   ~ConvertedReplay() override;
 
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
   const std::string& Path() const override { return path_; }
+  bool OnlyCrLf() const override { return true; }  // a conversion ends every line with CR LF
 
  private:
   struct Conversion;

@@ -1,5 +1,5 @@
-// The QIP history a merge combines with: read a block at a time for its parts, and parts of it
-// read again at their places. It is read up to the size it had when opened.
+// The QIP history a merge combines with: read a block at a time for its messages, and messages
+// of it read again at their places. It is read up to the size it had when opened.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "convert/history_parts.h"
+#include "convert/message_stream.h"
 #include "convert/run_context.h"
 #include "platform/files.h"
 #include "platform/replacement.h"
 
 namespace ravelin {
 
-// The file's stream, which its parts are made of, is its content (its bytes but a Ctrl-Z at its
+// The file's stream, which its messages are made of, is its content (its bytes but a Ctrl-Z at its
 // very end, the end-of-file mark, which a merge keeps at the end of the result) and the line end
 // its last line lacks (the LF after a CR, or LineEnd()), so that it compares equal to the same
 // line converted; a merge writes that line end only when more follows.
-class ExistingHistory final : public ByteBlocks, public PartSource {
+class ExistingHistory final : public ByteBlocks, public MessageSource {
  public:
   ExistingHistory() = default;
   ~ExistingHistory() override;

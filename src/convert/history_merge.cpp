@@ -1,153 +1,167 @@
 #include "convert/history_merge.h"
 
+#include <memory>
+#include <utility>
+
 #include "common/errors.h"
 #include "convert/converted_replay.h"
-#include "convert/part_comparison.h"
-#include "convert/untaken_messages.h"
 #include "textio/buffers.h"
 
 namespace ravelin {
 namespace {
 
-// Parts up to this size are held whole: nearly every message, so that both files are read once.
+// Messages up to this size are held whole: nearly every one, so that both files are read once.
 constexpr std::size_t kHoldLimit = TextBuffers::kBlockSize;
 
-class Merge {
- public:
-  Merge(ExistingHistory& existing, ByteBlocks& converted, PartSource& converted_again,
-        MergedOutput& output, NotQipHistory not_qip)
-      : not_qip_(not_qip),
-        existing_(existing),
-        existing_parts_(existing, kHoldLimit),
-        converted_parts_(converted, kHoldLimit),
-        converted_again_(converted_again),
-        output_(output),
-        untaken_(existing, compare_) {}
-
-  MergeCounts Run() {
-    Preambles();
-    while (have_existing_ || have_converted_) {
-      if (have_existing_ && (!have_converted_ || existing_part_.time <= converted_part_.time)) {
-        TakeExisting();
-      } else {
-        TakeConverted();
-      }
-    }
-    output_.Finish();
-    counts_.changed = output_.Changed();
-    counts_.dropped += existing_messages_ - counts_.present;
-    return counts_;
-  }
-
- private:
-  PartBytes Existing(const HistoryPart& part) { return {part.place, part.held, existing_}; }
-  // A conversion ends every line with CR LF.
-  PartBytes Converted(const HistoryPart& part) {
-    return {part.place, part.held, converted_again_, true};
-  }
-
-  void Preambles() {
-    HistoryPart existing;
-    HistoryPart converted;
-    existing_parts_.Next(existing);
-    converted_parts_.Next(converted);
-    have_existing_ = existing_parts_.Next(existing_part_);
-    have_converted_ = converted_parts_.Next(converted_part_);
-    const bool held = compare_.Holds(Existing(existing), Converted(converted));
-    if (!have_existing_ && existing.place.size > 0) {
-      counts_.not_qip = true;
-      if (not_qip_ == NotQipHistory::kFail && (have_converted_ || !held)) {
-        throw ENotQipHistory(existing_.Path());
-      }
-    }
-    // The converted history alone keeps the existing preamble only where it holds its lines.
-    if (existing.place.size > 0 && !compare_.Holds(Converted(converted), Existing(existing))) {
-      ++counts_.dropped;
-    }
-    output_.TakeExisting(existing);
-    if (!held) {
-      output_.TakeConverted(converted, converted_again_);
-    }
-  }
-
-  void TakeExisting() {
-    ++existing_messages_;
-    output_.TakeExisting(existing_part_);
-    const bool same = heads_same_ || (have_converted_ && HeadsSame());
-    heads_same_ = false;
-    if (!same) {
-      untaken_.Add(existing_part_, have_converted_ && converted_part_.time == 0);
-    }
-    have_existing_ = existing_parts_.Next(existing_part_);
-    if (same) {
-      // The same message next in both files, as when a file is merged with its own copy: it
-      // stands for that converted message and no other.
-      ++counts_.present;
-      NextConverted();
-    }
-  }
-
-  bool HeadsSame() {
-    return existing_part_.time == converted_part_.time &&
-           compare_.Same(Existing(existing_part_), Converted(converted_part_));
-  }
-
-  void TakeConverted() {
-    output_.TakeConverted(converted_part_, converted_again_);
-    ++counts_.added;
-    NextConverted();
-  }
-
-  // The next converted message. One that the existing file's next message equals is left to
-  // it; one that an existing message given out already stands for is passed at once, before any
-  // other message is given out. So a file merged with a history looks to that history's next
-  // merge as the file before it did, every message given out and found alike, and that merge
-  // adds nothing: the history's added messages are found next in the file, the others where
-  // they were found before.
-  void NextConverted() {
-    for (;;) {
-      const std::uint64_t time = converted_part_.time;
-      have_converted_ = converted_parts_.Next(converted_part_);
-      if (!have_converted_ || converted_part_.time != time) {
-        untaken_.ConvertedTimeChanged();
-      }
-      if (!have_converted_) {
-        return;
-      }
-      if (have_existing_ && HeadsSame()) {
-        heads_same_ = true;  // given out next, its time being the converted one's
-        return;
-      }
-      if (!untaken_.Take(Converted(converted_part_), converted_part_.time)) {
-        return;
-      }
-      ++counts_.present;
-    }
-  }
-
-  NotQipHistory not_qip_;
-  ExistingHistory& existing_;
-  HistoryParts existing_parts_;
-  HistoryParts converted_parts_;
-  PartSource& converted_again_;
-  MergedOutput& output_;
-  HistoryPart existing_part_;
-  HistoryPart converted_part_;
-  bool have_existing_ = false;
-  bool have_converted_ = false;
-  bool heads_same_ = false;  // the two parts at hand are known to be the same message
-  PartComparison compare_;
-  UntakenMessages untaken_;
-  MergeCounts counts_;
-  std::uint64_t existing_messages_ = 0;
-};
+// `from` into `to`, whose room for bytes `from` gets in turn, for the next message its stream
+// splits into it.
+void GiveOut(HistoryMessage& from, HistoryMessage& to) {
+  to.place = from.place;
+  to.time = from.time;
+  to.source = from.source;
+  to.preamble = from.preamble;
+  to.held.swap(from.held);
+}
 
 }  // namespace
 
-MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
-                           PartSource& converted_again, MergedOutput& output,
-                           NotQipHistory not_qip) {
-  return Merge(existing, converted, converted_again, output, not_qip).Run();
+MergedMessages::MergedMessages(MessageStream& kept, MessageStream& added,
+                               const std::string& kept_path, NotQipHistory not_qip)
+    : kept_(kept), added_(added), kept_path_(kept_path), not_qip_(not_qip) {}
+
+void MergedMessages::Begin() {
+  begun_ = true;
+  PreamblePieces kept_preamble;
+  while ((have_kept_ = kept_.Next(kept_message_)) && kept_message_.preamble) {
+    kept_preamble.push_back(std::move(kept_message_));
+  }
+  // A converted history's stream: one preamble, then its messages.
+  PreamblePieces added_preamble(1);
+  added_.Next(added_preamble[0]);
+  have_added_ = added_.Next(added_message_);
+  std::uint64_t kept_size = 0;
+  for (const HistoryMessage& piece : kept_preamble) {
+    kept_size += piece.place.size;
+  }
+  const bool held = PreambleHolds(compare_, kept_preamble, added_preamble[0]);
+  if (!have_kept_ && kept_size > 0) {
+    counts_.not_qip = true;
+    if (not_qip_ == NotQipHistory::kFail && (have_added_ || !held)) {
+      throw ENotQipHistory(kept_path_);
+    }
+  }
+  // The converted history alone keeps the existing preamble only where it holds its lines.
+  for (const HistoryMessage& piece : kept_preamble) {
+    if (piece.place.size > 0 && !PreambleHolds(compare_, added_preamble, piece)) {
+      ++counts_.dropped;
+      break;
+    }
+  }
+  preamble_ = std::move(kept_preamble);
+  if (!held) {
+    preamble_.push_back(std::move(added_preamble[0]));
+    counts_.changed = true;
+  }
+}
+
+bool MergedMessages::Next(HistoryMessage& message) {
+  if (!begun_) {
+    Begin();
+  }
+  if (preamble_given_ < preamble_.size()) {
+    message = std::move(preamble_[preamble_given_++]);
+    return true;
+  }
+  if (have_kept_ && (!have_added_ || kept_message_.time <= added_message_.time)) {
+    GiveKept(message);
+    return true;
+  }
+  if (have_added_) {
+    GiveAdded(message);
+    return true;
+  }
+  if (!counted_) {
+    counted_ = true;
+    counts_.dropped += kept_messages_ - counts_.present;
+  }
+  return false;
+}
+
+bool MergedMessages::HeadsSame() {
+  return kept_message_.time == added_message_.time &&
+         compare_.Same(MessageBytes::Of(kept_message_), MessageBytes::Of(added_message_));
+}
+
+void MergedMessages::GiveKept(HistoryMessage& message) {
+  ++kept_messages_;
+  const bool same = heads_same_ || (have_added_ && HeadsSame());
+  heads_same_ = false;
+  if (!same) {
+    untaken_.Add(kept_message_, have_added_ && added_message_.time == 0);
+  }
+  GiveOut(kept_message_, message);
+  have_kept_ = kept_.Next(kept_message_);
+  if (same) {
+    // The same message next in both streams, as when a file is merged with its own copy: it
+    // stands for that added message and no other.
+    ++counts_.present;
+    NextAdded(added_message_.time);
+  }
+}
+
+void MergedMessages::GiveAdded(HistoryMessage& message) {
+  GiveOut(added_message_, message);
+  ++counts_.added;
+  counts_.changed = true;
+  NextAdded(message.time);
+}
+
+// The next added message. One that the kept stream's next message equals is left to it; one
+// that a kept message given out already stands for is passed at once, before any other message
+// is given out. So a file merged with a history looks to that history's next merge as the file
+// before it did, every message given out and found alike, and that merge adds nothing: the
+// history's added messages are found next in the file, the others where they were found before.
+void MergedMessages::NextAdded(std::uint64_t time) {
+  for (;;) {
+    have_added_ = added_.Next(added_message_);
+    if (!have_added_ || added_message_.time != time) {
+      untaken_.ConvertedTimeChanged();
+    }
+    if (!have_added_) {
+      return;
+    }
+    if (have_kept_ && HeadsSame()) {
+      heads_same_ = true;  // given out next, its time being the added one's
+      return;
+    }
+    if (!untaken_.Take(MessageBytes::Of(added_message_), added_message_.time)) {
+      return;
+    }
+    ++counts_.present;
+    time = added_message_.time;
+  }
+}
+
+std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
+                                        const std::vector<MessageStream*>& added,
+                                        MergedOutput& output, NotQipHistory not_qip) {
+  SplitMessages kept(existing, existing, kHoldLimit);
+  std::vector<std::unique_ptr<MergedMessages>> merges;
+  MessageStream* result = &kept;
+  for (MessageStream* history : added) {
+    merges.push_back(std::make_unique<MergedMessages>(*result, *history, existing.Path(), not_qip));
+    result = merges.back().get();
+  }
+  HistoryMessage message;
+  while (result->Next(message)) {
+    output.Take(message);
+  }
+  output.Finish();
+  std::vector<MergeCounts> counts;
+  for (const auto& merge : merges) {
+    counts.push_back(merge->Counts());
+  }
+  return counts;
 }
 
 namespace {
@@ -158,8 +172,9 @@ MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory&
   ConvertedHistory conversion(source, block);
   ConvertedBlocks converted(conversion, context);
   ConvertedReplay again(source.Path(), context);
+  SplitMessages messages(converted, again, kHoldLimit);
   MergedOutput output(existing, sink);
-  const MergeCounts counts = MergeHistories(existing, converted, again, output, not_qip);
+  const MergeCounts counts = MergeHistories(existing, {&messages}, output, not_qip).front();
   existing.TellBetweenBlocks(nullptr);
   existing.CheckUnchanged();
   return counts;

@@ -28,12 +28,18 @@
 //   ("not a QIP history, not merged"), unless it holds exactly what the merge would give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "convert/existing_history.h"
-#include "convert/history_parts.h"
 #include "convert/merged_output.h"
+#include "convert/message_comparison.h"
+#include "convert/message_stream.h"
+#include "convert/preamble.h"
 #include "convert/run_context.h"
+#include "convert/untaken_messages.h"
 #include "textio/line_block.h"
 #include "textio/log_reader.h"
 
@@ -55,11 +61,56 @@ enum class NotQipHistory {
   kCount,  // goes on, and tells it in MergeCounts::not_qip
 };
 
-// Merges the converted history's bytes, `converted` (read again from `converted_again` where a
-// part is too large to hold), into `existing`, handing the result to `output`.
-MergeCounts MergeHistories(ExistingHistory& existing, ByteBlocks& converted,
-                           PartSource& converted_again, MergedOutput& output,
-                           NotQipHistory not_qip = NotQipHistory::kFail);
+// The messages of a merge of two streams: `kept` (rank 0: the existing file's, or what merges
+// into it have given out) and `added` (rank 1: a converted history's), by (time, rank), as the
+// rules above say. Both streams' preambles are read at the first call; a merge of merges is
+// a merge of several histories, one after another, into the existing file.
+class MergedMessages final : public MessageStream {
+ public:
+  // `kept_path` names the existing file in a failure.
+  MergedMessages(MessageStream& kept, MessageStream& added, const std::string& kept_path,
+                 NotQipHistory not_qip);
+  MergedMessages(const MergedMessages&) = delete;
+  MergedMessages& operator=(const MergedMessages&) = delete;
+
+  bool Next(HistoryMessage& message) override;
+  // What the merge did: complete once Next gave false.
+  const MergeCounts& Counts() const { return counts_; }
+
+ private:
+  void Begin();
+  void GiveKept(HistoryMessage& message);
+  void GiveAdded(HistoryMessage& message);
+  // The added message after one of time `time`, as NextAdded in the .cpp tells.
+  void NextAdded(std::uint64_t time);
+  bool HeadsSame();
+
+  MessageStream& kept_;
+  MessageStream& added_;
+  const std::string& kept_path_;
+  NotQipHistory not_qip_;
+  bool begun_ = false;
+  PreamblePieces preamble_;  // to give out first
+  std::size_t preamble_given_ = 0;
+  HistoryMessage kept_message_;
+  HistoryMessage added_message_;
+  bool have_kept_ = false;
+  bool have_added_ = false;
+  bool heads_same_ = false;  // the two messages at hand are known to be the same
+  MessageComparison compare_;
+  UntakenMessages untaken_{compare_};
+  MergeCounts counts_;
+  std::uint64_t kept_messages_ = 0;
+  bool counted_ = false;
+};
+
+// Merges each of `added` (converted histories' streams) in its order into the stream of
+// `existing`, in one pass: the result, handed to `output`, is that of merging them one after
+// another. The counts of each merge, in that order.
+std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
+                                        const std::vector<MessageStream*>& added,
+                                        MergedOutput& output,
+                                        NotQipHistory not_qip = NotQipHistory::kFail);
 
 // The conversion of the open history `source` (through `block`) merged into `existing`, the
 // result written into `sink`, or nowhere when it is null (a dry run). `context` is told after

@@ -26,24 +26,33 @@ void MergedOutput::Write(std::string_view bytes) {
   sink_->Write(bytes);
 }
 
+void MergedOutput::Take(const HistoryMessage& message) {
+  if (message.source == &existing_) {
+    TakeExisting(message);
+  } else {
+    TakeConverted(message);
+  }
+}
+
 template <typename WriteBytes>
-void MergedOutput::WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size,
-                             WriteBytes&& write) {
+void MergedOutput::WriteMessage(const HistoryMessage& message, std::uint64_t size,
+                                WriteBytes&& write) {
+  MessageSource& source = *message.source;
   if (sink_ == nullptr) {
     return;
   }
-  if (part.Whole()) {
-    write(std::string_view(part.held).substr(0, static_cast<std::size_t>(size)));
+  if (message.Whole()) {
+    write(std::string_view(message.held).substr(0, static_cast<std::size_t>(size)));
     return;
   }
   if (!buffer_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
   }
   LineEndHash hash;
-  for (std::uint64_t done = 0; done < part.place.size;) {
+  for (std::uint64_t done = 0; done < message.place.size;) {
     const auto n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.place.size - done));
-    source.ReadAt(part.place.offset + done, buffer_.get(), n);
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, message.place.size - done));
+    source.ReadAt(message.place.offset + done, buffer_.get(), n);
     hash.Add(std::string_view(buffer_.get(), n));
     if (done < size) {
       write(std::string_view(buffer_.get(),
@@ -51,26 +60,26 @@ void MergedOutput::WritePart(const HistoryPart& part, PartSource& source, std::u
     }
     done += n;
   }
-  if (hash.Value() != part.place.hash) {
+  if (hash.Value() != message.place.hash) {
     throw EInOutError(ChangedWhileReadFailure(), source.Path());
   }
 }
 
-void MergedOutput::TakeExisting(const HistoryPart& part) {
-  const std::uint64_t end = part.place.offset + part.place.size;
+void MergedOutput::TakeExisting(const HistoryMessage& message) {
+  const std::uint64_t end = message.place.offset + message.place.size;
   if (!changed_) {
     unwritten_ = end;
     return;
   }
   const std::uint64_t in_file = std::min(end, existing_.ContentSize());
-  WritePart(part, existing_, in_file - std::min(in_file, part.place.offset),
-            [this](std::string_view bytes) { Write(bytes); });
+  WriteMessage(message, in_file - std::min(in_file, message.place.offset),
+               [this](std::string_view bytes) { Write(bytes); });
   if (end > in_file) {
     line_end_due_ = existing_.MissingLineEnd();
   }
 }
 
-void MergedOutput::TakeConverted(const HistoryPart& part, PartSource& source) {
+void MergedOutput::TakeConverted(const HistoryMessage& message) {
   if (!changed_) {
     changed_ = true;
     // The existing file's bytes so far, and its missing line end, since more follows now.
@@ -88,11 +97,11 @@ void MergedOutput::TakeConverted(const HistoryPart& part, PartSource& source) {
   }
   if (sink_ != nullptr && existing_.LineEnd() == "\n") {
     auto write = [this](std::string_view bytes) { Write(bytes); };
-    WritePart(part, source, part.place.size,
-              [this, &write](std::string_view bytes) { lf_writer_.Take(bytes, write); });
+    WriteMessage(message, message.place.size,
+                 [this, &write](std::string_view bytes) { lf_writer_.Take(bytes, write); });
     lf_writer_.Finish(write);
   } else {
-    WritePart(part, source, part.place.size, [this](std::string_view bytes) { Write(bytes); });
+    WriteMessage(message, message.place.size, [this](std::string_view bytes) { Write(bytes); });
   }
 }
 

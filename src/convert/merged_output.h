@@ -1,5 +1,5 @@
-// Where a merge puts its result: nothing is written while it is the existing file itself, part
-// for part from its start, since the merge may yet leave that file as it is.
+// Where a merge puts its result: nothing is written while it is the existing file itself,
+// message for message from its start, since the merge may yet leave that file as it is.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "convert/existing_history.h"
-#include "convert/history_parts.h"
 #include "convert/merge_line_ends.h"
+#include "convert/message_stream.h"
 
 namespace ravelin {
 
@@ -20,22 +20,21 @@ class OutputSink {
   virtual void Write(std::string_view bytes) = 0;  // raises EInOutError when it fails
 };
 
-// At the first part that is not the existing file's next one, the existing file's bytes so far
-// are copied out, and from then on every part is written. The line end the existing file lacks
-// at its end is written only when more follows it, and its end-of-file mark after all. The
-// converted parts' lines end as the existing file's first line does: with LF alone there, CR LF
-// otherwise.
+// At the first message that is not the existing file's next one, the existing file's bytes so
+// far are copied out, and from then on every message is written. The line end the existing file
+// lacks at its end is written only when more follows it, and its end-of-file mark after all.
+// The converted messages' lines end as the existing file's last line does (LineEnd): with LF
+// alone there, CR LF otherwise.
 class MergedOutput {
  public:
   // `sink` null: a dry run, which tells whether the result would differ and writes nothing.
   MergedOutput(ExistingHistory& existing, OutputSink* sink);
 
-  // The existing file's parts, in their order.
-  void TakeExisting(const HistoryPart& part);
-  // A part of the converted history; its bytes, when not held, come from `source`.
-  void TakeConverted(const HistoryPart& part, PartSource& source);
+  // The next message of the result (or piece of its preamble): the existing file's, which come
+  // in their order, or a converted history's.
+  void Take(const HistoryMessage& message);
 
-  // After the last part: the existing file's end-of-file mark when the result differs from
+  // After the last message: the existing file's end-of-file mark when the result differs from
   // it.
   void Finish();
 
@@ -43,20 +42,21 @@ class MergedOutput {
   bool Changed() const { return changed_; }
 
  private:
+  void TakeExisting(const HistoryMessage& message);
+  void TakeConverted(const HistoryMessage& message);
   // Bytes to the sink, after the line end due.
   void Write(std::string_view bytes);
-  // The part's bytes up to `size`, through `write`: held, or read again and checked against its
-  // hash.
+  // The message's bytes up to `size`, through `write`: held, or read again and checked against
+  // its hash.
   template <typename WriteBytes>
-  void WritePart(const HistoryPart& part, PartSource& source, std::uint64_t size,
-                 WriteBytes&& write);
+  void WriteMessage(const HistoryMessage& message, std::uint64_t size, WriteBytes&& write);
 
   ExistingHistory& existing_;
   OutputSink* sink_;
   bool changed_ = false;
   std::uint64_t unwritten_ = 0;  // bytes of the existing file given, while none is written
   std::string_view line_end_due_;
-  LfWriter lf_writer_;              // the converted parts, into a file whose lines end with LF
+  LfWriter lf_writer_;              // the converted messages, into a file whose lines end with LF
   std::unique_ptr<char[]> buffer_;  // bytes read again
 };
 

@@ -70,8 +70,8 @@ void UntakenMessages::Remove(std::uint32_t at) {
   free_ = at;
 }
 
-void UntakenMessages::Add(const HistoryPart& part, bool converted_waits) {
-  if (part.time == 0 && !converted_waits) {
+void UntakenMessages::Add(const HistoryMessage& message, bool converted_waits) {
+  if (message.time == 0 && !converted_waits) {
     return;
   }
   if (held_ == kMostHeld) {
@@ -81,18 +81,19 @@ void UntakenMessages::Add(const HistoryPart& part, bool converted_waits) {
     Remove(timed_.first);
   }
   std::uint64_t lone_line_feeds = 0;
-  const std::uint64_t hash = compare_.Hash({part.place, part.held, existing_}, &lone_line_feeds);
+  const std::uint64_t hash = compare_.Hash(MessageBytes::Of(message), &lone_line_feeds);
   const std::uint32_t at = NewEntry();
   if (held_ + 1 > buckets_.size()) {
     // Before the new entry is listed, so that rehashing meets only linked ones.
     Grow();
   }
   Entry& entry = entries_[at];
-  entry.place = part.place;
+  entry.place = message.place;
   entry.place.hash = hash;
   entry.place.lone_line_feeds = lone_line_feeds;
   entry.place.hashed = true;
-  entry.time = part.time;
+  entry.source = message.source;
+  entry.time = message.time;
   std::uint32_t& first = Bucket(hash);
   entry.bucket_prev = kNone;
   entry.bucket_next = first;
@@ -101,7 +102,7 @@ void UntakenMessages::Add(const HistoryPart& part, bool converted_waits) {
   }
   first = at;
   Append(ListOf(entry), at);
-  ++TimeCount(part.time);
+  ++TimeCount(message.time);
   ++held_;
 }
 
@@ -111,15 +112,15 @@ void UntakenMessages::ConvertedTimeChanged() {
   }
 }
 
-bool UntakenMessages::Take(const PartBytes& part, std::uint64_t time) {
+bool UntakenMessages::Take(const MessageBytes& message, std::uint64_t time) {
   if (held_ == 0 || TimeCount(time) == 0) {
     return false;
   }
-  const std::uint64_t hash = compare_.Hash(part);
+  const std::uint64_t hash = compare_.Hash(message);
   for (std::uint32_t at = Bucket(hash); at != kNone; at = entries_[at].bucket_next) {
     const Entry& entry = entries_[at];
     if (entry.place.hash == hash && entry.time == time &&
-        compare_.Same(PartBytes{entry.place, {}, existing_}, part)) {
+        compare_.Same(MessageBytes{entry.place, {}, *entry.source}, message)) {
       Remove(at);
       return true;
     }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/history_parts.h"
-#include "convert/part_comparison.h"
+#include "convert/message_comparison.h"
+#include "convert/message_stream.h"
 
 namespace ravelin {
 
@@ -23,27 +23,27 @@ class UntakenMessages {
  public:
   static constexpr std::size_t kMostHeld = 8192;
 
-  UntakenMessages(PartSource& existing, PartComparison& compare)
-      : existing_(existing), compare_(compare) {}
+  explicit UntakenMessages(MessageComparison& compare) : compare_(compare) {}
   UntakenMessages(const UntakenMessages&) = delete;
   UntakenMessages& operator=(const UntakenMessages&) = delete;
 
   // An existing message given out and not taken. One without a time is held only when
   // `converted_waits` (a converted message without a time waits); until ConvertedTimeChanged.
-  void Add(const HistoryPart& part, bool converted_waits);
+  void Add(const HistoryMessage& message, bool converted_waits);
   // The converted messages' time changed: those without a time are held no more.
   void ConvertedTimeChanged();
-  // Takes an existing message with the bytes of the converted message `part` (of the time
+  // Takes an existing message with the bytes of the converted message `message` (of the time
   // `time`): a message stands for one converted message only, so that a message sent twice in
   // one second is kept twice. Whether there was one.
-  bool Take(const PartBytes& part, std::uint64_t time);
+  bool Take(const MessageBytes& message, std::uint64_t time);
 
   std::size_t Held() const { return held_; }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Entry {
-    PartPlace place;
+    MessagePlace place;
+    MessageSource* source = nullptr;
     std::uint64_t time = 0;
     // The other entries of its hash bucket, and of its list (the timed, oldest first, or those
     // without a time); free entries are chained by `next`.
@@ -68,8 +68,7 @@ class UntakenMessages {
   std::uint16_t& TimeCount(std::uint64_t time);
   List& ListOf(const Entry& entry) { return entry.time != 0 ? timed_ : timeless_; }
 
-  PartSource& existing_;
-  PartComparison& compare_;
+  MessageComparison& compare_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> buckets_;  // a power of two, at least as many as the entries
   std::uint32_t free_ = kNone;

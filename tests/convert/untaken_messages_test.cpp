@@ -14,17 +14,18 @@ constexpr std::uint64_t kTen = 20071224100000;  // 10:00:00, as a merge reads a 
 constexpr std::uint64_t kNoTime = 0;
 
 // The existing file: messages put one after another, read again at their places.
-class Existing final : public PartSource {
+class Existing final : public MessageSource {
  public:
-  // A part of `text`'s bytes at the end of the file, held whole, of the time `time`.
-  HistoryPart Put(const std::string& text, std::uint64_t time) {
-    HistoryPart part;
-    part.place.offset = bytes_.size();
-    part.place.size = text.size();
-    part.held = text;
-    part.time = time;
+  // A message of `text`'s bytes at the end of the file, held whole, of the time `time`.
+  HistoryMessage Put(const std::string& text, std::uint64_t time) {
+    HistoryMessage message;
+    message.place.offset = bytes_.size();
+    message.place.size = text.size();
+    message.held = text;
+    message.time = time;
+    message.source = this;
     bytes_ += text;
-    return part;
+    return message;
   }
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::memcpy(buffer, bytes_.data() + offset, size);
@@ -40,8 +41,8 @@ class Existing final : public PartSource {
 struct Converted {
   explicit Converted(std::string text) : text(std::move(text)) { place.size = this->text.size(); }
   std::string text;
-  PartPlace place;
-  PartBytes Bytes(PartSource& source) const { return {place, text, source}; }
+  MessagePlace place;
+  MessageBytes Bytes(MessageSource& source) const { return {place, text, source}; }
 };
 
 class UntakenMessagesTest : public testing::Test {
@@ -52,8 +53,8 @@ class UntakenMessagesTest : public testing::Test {
   }
 
   Existing existing;
-  PartComparison compare;
-  UntakenMessages untaken{existing, compare};
+  MessageComparison compare;
+  UntakenMessages untaken{compare};
 };
 
 // Memory does not grow with the messages of one second: the oldest go once kMostHeld are held.

@@ -1,6 +1,6 @@
-// Splitting QIP histories into a preamble and messages: where parts begin and end, what time
-// each has, and the same parts whatever blocks the bytes come in.
-#include "convert/history_parts.h"
+// Splitting QIP histories into a preamble and messages: where messages begin and end, what time
+// each has, and the same messages whatever blocks the bytes come in.
+#include "convert/message_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace {
 const std::string kRight = "-------------------------------------->-";
 const std::string kLeft = "--------------------------------------<-";
 
-// The bytes of a string, in blocks of `size` bytes.
-class Blocks final : public ByteBlocks {
+// The bytes of a string, in blocks of `size` bytes, and read again.
+class Blocks final : public ByteBlocks, public MessageSource {
  public:
   Blocks(const std::string& bytes, std::size_t size) : bytes_(bytes), size_(size) {}
   bool Next(std::string_view& bytes) override {
@@ -26,26 +26,34 @@ class Blocks final : public ByteBlocks {
     at_ += bytes.size();
     return true;
   }
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    bytes_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+  const std::string& Path() const override { return path_; }
 
  private:
   const std::string& bytes_;
   std::size_t size_;
   std::size_t at_ = 0;
+  std::string path_ = "x.txt";
 };
 
-// Each part as "bytes@time"; a part held whole holds its bytes.
-std::vector<std::string> Parts(const std::string& bytes, std::size_t block,
-                               std::size_t hold_limit = 1 << 20) {
+// Each message as "bytes@time" (the preamble's time is 0); a message held whole holds its
+// bytes, and every one names its source.
+std::vector<std::string> Messages(const std::string& bytes, std::size_t block,
+                                  std::size_t hold_limit = 1 << 20) {
   Blocks blocks(bytes, block);
-  HistoryParts parts(blocks, hold_limit);
+  SplitMessages messages(blocks, blocks, hold_limit);
   std::vector<std::string> found;
-  HistoryPart part;
-  while (parts.Next(part)) {
-    EXPECT_LE(part.place.offset + part.place.size, bytes.size());
-    std::string shown = bytes.substr(part.place.offset, part.place.size);
-    shown.append("@").append(std::to_string(part.time));
-    if (part.Whole()) {
-      EXPECT_EQ(part.held, bytes.substr(part.place.offset, part.place.size));
+  HistoryMessage message;
+  while (messages.Next(message)) {
+    EXPECT_EQ(message.source, &blocks);
+    EXPECT_EQ(message.preamble, found.empty());
+    EXPECT_LE(message.place.offset + message.place.size, bytes.size());
+    std::string shown = bytes.substr(message.place.offset, message.place.size);
+    shown.append("@").append(std::to_string(message.time));
+    if (message.Whole()) {
+      EXPECT_EQ(message.held, bytes.substr(message.place.offset, message.place.size));
     }
     found.push_back(shown);
   }
@@ -59,7 +67,7 @@ std::string Time(int second) {
 struct SplitCase {
   const char* name;
   std::string bytes;
-  std::vector<std::string> parts;  // "bytes@time", the preamble first
+  std::vector<std::string> messages;  // "bytes@time", the preamble first
 };
 
 const SplitCase kSplits[] = {
@@ -89,30 +97,30 @@ const SplitCase kSplits[] = {
       kRight + "\r\n" + std::string(100, 'n') + " (18:05:06 24/12/2007)\r\ntext\r\n" + Time(6)}},
 };
 
-TEST(HistoryParts, SplitAtMarkerLinesWhateverTheBlocks) {
+TEST(SplitMessages, SplitAtMarkerLinesWhateverTheBlocks) {
   for (const SplitCase& c : kSplits) {
     SCOPED_TRACE(c.name);
     // Small blocks cut messages anywhere; one large block holds each message whole.
     for (std::size_t block = 1; block <= 51; ++block) {
       const std::size_t size = block <= 50 ? block : 4096;
       SCOPED_TRACE("blocks of " + std::to_string(size));
-      ASSERT_EQ(Parts(c.bytes, size), c.parts);
+      ASSERT_EQ(Messages(c.bytes, size), c.messages);
     }
   }
 }
 
-// A part larger than the limit is not held; it is known by its size and hash.
-TEST(HistoryParts, APartLargerThanTheLimitIsHashedNotHeld) {
+// A message larger than the limit is not held; it is known by its size and hash.
+TEST(SplitMessages, AMessageLargerThanTheLimitIsHashedNotHeld) {
   const std::string text(100, 'x');
   const std::string bytes = kRight + "\r\nFox (18:05:07 24/12/2007)\r\n" + text + "\r\n" + kRight +
                             "\r\nFox (18:05:07 24/12/2007)\r\n" + text + "\r\n";
   for (std::size_t block : {1u, 7u, 64u, 4096u}) {
     Blocks blocks(bytes, block);
-    HistoryParts parts(blocks, 64);
-    HistoryPart first;
-    HistoryPart second;
-    ASSERT_TRUE(parts.Next(first));  // the empty preamble
-    ASSERT_TRUE(parts.Next(first) && parts.Next(second));
+    SplitMessages messages(blocks, blocks, 64);
+    HistoryMessage first;
+    HistoryMessage second;
+    ASSERT_TRUE(messages.Next(first));  // the empty preamble
+    ASSERT_TRUE(messages.Next(first) && messages.Next(second));
     EXPECT_FALSE(first.Whole());
     EXPECT_TRUE(first.place.hashed);
     EXPECT_EQ(first.place.size, bytes.size() / 2);

@@ -1,4 +1,4 @@
-#include "convert/history_parts.h"
+#include "convert/message_stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,10 +60,10 @@ platform::Failure ChangedWhileReadFailure() {
   return failure;
 }
 
-HistoryParts::HistoryParts(ByteBlocks& blocks, std::size_t hold_limit)
-    : blocks_(blocks), hold_limit_(hold_limit) {}
+SplitMessages::SplitMessages(ByteBlocks& blocks, MessageSource& source, std::size_t hold_limit)
+    : blocks_(blocks), source_(source), hold_limit_(hold_limit) {}
 
-bool HistoryParts::Fetch() {
+bool SplitMessages::Fetch() {
   std::string_view block;
   while (!blocks_over_) {
     if (!blocks_.Next(block)) {
@@ -76,7 +76,7 @@ bool HistoryParts::Fetch() {
   return false;
 }
 
-std::optional<bool> HistoryParts::MarkerAhead() {
+std::optional<bool> SplitMessages::MarkerAhead() {
   for (;;) {
     if (head_.empty()) {
       if (rest_.empty() && !Fetch()) {
@@ -107,13 +107,13 @@ std::optional<bool> HistoryParts::MarkerAhead() {
   }
 }
 
-void HistoryParts::TakeUpTo(const char* end) {
+void SplitMessages::TakeUpTo(const char* end) {
   const auto size = static_cast<std::size_t>(end - rest_.data());
   Take(rest_.substr(0, size));
   rest_.remove_prefix(size);
 }
 
-bool HistoryParts::TakeTextLines() {
+bool SplitMessages::TakeTextLines() {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
   for (const char* from = begin;;) {
@@ -152,7 +152,7 @@ bool HistoryParts::TakeTextLines() {
   return false;
 }
 
-bool HistoryParts::TakeWholeMessage() {
+bool SplitMessages::TakeWholeMessage() {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
   // The marker line is known to be one; only its line end is to be found.
@@ -193,7 +193,7 @@ bool HistoryParts::TakeWholeMessage() {
   return true;
 }
 
-bool HistoryParts::TakeLine() {
+bool SplitMessages::TakeLine() {
   bool took = false;
   if (!head_.empty()) {
     const bool ended = head_.back() == '\n';
@@ -225,8 +225,8 @@ bool HistoryParts::TakeLine() {
   }
 }
 
-void HistoryParts::Take(std::string_view bytes) {
-  HistoryPart& part = *part_;
+void SplitMessages::Take(std::string_view bytes) {
+  HistoryMessage& part = *part_;
   part.place.size += bytes.size();
   offset_ += bytes.size();
   if (line_ == Line::kHeader) {
@@ -252,7 +252,7 @@ void HistoryParts::Take(std::string_view bytes) {
   }
 }
 
-void HistoryParts::EndLine() {
+void SplitMessages::EndLine() {
   at_line_start_ = true;
   if (line_ == Line::kMarker) {
     line_ = Line::kHeader;
@@ -271,7 +271,7 @@ void HistoryParts::EndLine() {
   line_ = Line::kText;
 }
 
-bool HistoryParts::Next(HistoryPart& part) {
+bool SplitMessages::Next(HistoryMessage& part) {
   if (over_) {
     return false;
   }
@@ -279,6 +279,8 @@ bool HistoryParts::Next(HistoryPart& part) {
   part.place = {offset_, 0, 0, 0, false};
   part.held.clear();
   part.time = 0;
+  part.source = &source_;
+  part.preamble = !begun_;
   holding_ = true;
   header_time_.reset();
   const bool message = begun_;
