@@ -1,6 +1,7 @@
 #include "convert/message_stream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "convert/qip_messages.h"
@@ -17,39 +18,62 @@ std::size_t LineEndWithin(std::string_view bytes, std::size_t limit) {
                        : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
 }
 
-// Where the first marker line that begins in [from, end) at a line start begins, where every
-// byte before `from` that starts a line follows an LF; nullptr when none does, or when the last
-// line start's kind shows only with bytes after `end`.
-const char* MarkerLineStart(const char* from, const char* end) {
+// Whether the line that begins at `line` is a marker line, as far as the bytes up to `end`
+// show; nothing when they show too little of it (its kind shows with the next block).
+std::optional<bool> MarkerAt(const char* line, const char* end) {
+  if (line == end) {
+    return std::nullopt;
+  }
+  if (*line != '-') {
+    return false;  // every marker line begins with a dash
+  }
+  const std::string_view start(line, static_cast<std::size_t>(end - line));
+  if (start.size() >= kMarkerLineProbe) {
+    return MarkerLineSize(start) != 0;
+  }
+  const std::size_t lf = LineEndWithin(start, kMarkerLineProbe);
+  if (lf != std::string_view::npos) {
+    return IsQipMarkerLine(start.substr(0, lf + 1));
+  }
+  return std::nullopt;
+}
+
+// The time of a header line, its LF left out.
+std::optional<std::uint64_t> TimeOfHeader(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return HeaderTime(line);
+}
+
+// In text lines from `from` to `end`, where the byte before `from` is in the block and `from`
+// is no line start whose kind is unknown: the first line start that is a marker line
+// (`marker`), or else the first whose kind the bytes up to `end` do not show, or else `end`.
+struct TextScan {
+  const char* stop;
+  bool marker;
+};
+
+TextScan ScanText(const char* from, const char* end) {
   while (from < end) {
+    // Only where a line begins with a dash can it be a marker line: the lines between are
+    // passed over whole, not one by one.
     const auto* dash =
         static_cast<const char*>(std::memchr(from, '-', static_cast<std::size_t>(end - from)));
     if (dash == nullptr) {
-      return nullptr;
+      break;
     }
     if (dash[-1] != '\n') {
       from = dash + 1;  // within a line
       continue;
     }
-    const std::string_view start(dash, static_cast<std::size_t>(end - dash));
-    if (start.size() >= kMarkerLineProbe) {
-      if (MarkerLineSize(start) != 0) {
-        return dash;
-      }
-      from = dash + 1;
-      continue;
+    const std::optional<bool> marker = MarkerAt(dash, end);
+    if (!marker || *marker) {
+      return {dash, marker.value_or(false)};
     }
-    // The block's last bytes: a line too short to be sure of unless it ends here.
-    const std::size_t lf = LineEndWithin(start, start.size());
-    if (lf == std::string_view::npos) {
-      return nullptr;  // undecided
-    }
-    if (IsQipMarkerLine(start.substr(0, lf + 1))) {
-      return dash;
-    }
-    from = dash + lf + 1;
+    from = dash + 1;
   }
-  return nullptr;
+  return {end, false};
 }
 
 }  // namespace
@@ -82,12 +106,9 @@ std::optional<bool> SplitMessages::MarkerAhead() {
       if (rest_.empty() && !Fetch()) {
         return std::nullopt;
       }
-      const std::size_t lf = LineEndWithin(rest_, kMarkerLineProbe);
-      if (lf != std::string_view::npos) {
-        return IsQipMarkerLine(rest_.substr(0, lf + 1));
-      }
-      if (rest_.size() >= kMarkerLineProbe) {
-        return false;  // longer than any marker line
+      const char* const end = rest_.data() + rest_.size();
+      if (const std::optional<bool> marker = MarkerAt(rest_.data(), end)) {
+        return marker;
       }
       head_.assign(rest_);  // a line's start at a block's end: its kind shows with the next
       rest_ = {};
@@ -107,99 +128,87 @@ std::optional<bool> SplitMessages::MarkerAhead() {
   }
 }
 
-void SplitMessages::TakeUpTo(const char* end) {
-  const auto size = static_cast<std::size_t>(end - rest_.data());
-  Take(rest_.substr(0, size));
-  rest_.remove_prefix(size);
-}
-
-bool SplitMessages::TakeTextLines() {
+bool SplitMessages::TakeInBlock() {
   const char* const begin = rest_.data();
   const char* const end = begin + rest_.size();
-  for (const char* from = begin;;) {
-    const void* found = std::memchr(from, '-', static_cast<std::size_t>(end - from));
-    if (found == nullptr) {
+  const char* at = begin;  // always at a line start here, whose kind is known
+  bool marker_next = false;
+  // Whether the line at `at` ends the message: a marker line, or one whose kind shows only with
+  // the next block (which MarkerAhead then looks at).
+  auto stops_at = [&](const char* line) {
+    if (line == end) {
+      return true;
+    }
+    if (*line != '-') {
+      return false;  // every marker line begins with a dash
+    }
+    const std::optional<bool> marker = MarkerAt(line, end);
+    marker_next = marker.value_or(false);
+    return !marker || *marker;
+  };
+  switch (line_) {
+    case Line::kMarker: {
+      // A whole marker line's size shows in its first bytes.
+      const std::size_t size = end - at >= std::ptrdiff_t{kMarkerLineProbe}
+                                   ? MarkerLineSize(std::string_view(at, kMarkerLineProbe))
+                                   : 0;
+      const auto* lf =
+          size != 0
+              ? at + size - 1
+              : static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (lf == nullptr) {
+        at = end;
+        at_line_start_ = false;  // the line goes on in the next block
+        break;
+      }
+      at = lf + 1;
+      line_ = Line::kHeader;
+      header_tail_.clear();
+      if (stops_at(at)) {
+        break;  // the next message begins, even where this one's header would stand
+      }
+      [[fallthrough]];
+    }
+    case Line::kHeader: {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (lf == nullptr) {
+        KeepHeaderTail(std::string_view(at, static_cast<std::size_t>(end - at)));
+        at = end;
+        at_line_start_ = false;
+        break;
+      }
+      header_time_ = TimeOfHeader(std::string_view(at, static_cast<std::size_t>(lf - at)));
+      at = lf + 1;
+      line_ = Line::kText;
+      if (stops_at(at)) {
+        break;
+      }
+      [[fallthrough]];
+    }
+    case Line::kText: {
+      // The line at `at` is no marker line: the next that is, or whose kind does not show.
+      const TextScan scan = ScanText(at + 1, end);
+      at = scan.stop;
+      marker_next = scan.marker;
+      at_line_start_ = at != end || end[-1] == '\n';
       break;
     }
-    const char* line = static_cast<const char*>(found);
-    if (line == begin || line[-1] != '\n') {
-      from = line + 1;  // within a line, or the first line, whose kind is known
-      continue;
-    }
-    const std::string_view start(line, static_cast<std::size_t>(end - line));
-    const std::size_t lf = LineEndWithin(start, kMarkerLineProbe);
-    const bool undecided = lf == std::string_view::npos && start.size() < kMarkerLineProbe;
-    if (undecided || (lf != std::string_view::npos && IsQipMarkerLine(start.substr(0, lf + 1)))) {
-      TakeUpTo(line);  // its kind shows with the next block when undecided
-      at_line_start_ = true;
-      return !undecided;
-    }
-    from = line + (lf != std::string_view::npos ? lf + 1 : kMarkerLineProbe);
   }
-  // No marker line begins in the block, unless in its last bytes: a line start followed only by
-  // dashes, whose kind shows with the next block.
-  const std::size_t last_lf = rest_.rfind('\n');
-  if (last_lf != std::string_view::npos) {
-    const char* line = rest_.data() + last_lf + 1;
-    if (std::all_of(line, end, [](char c) { return c == '-'; })) {
-      TakeUpTo(line);
-      at_line_start_ = true;
-      return false;
-    }
-  }
-  TakeUpTo(end);
-  at_line_start_ = false;  // the line goes on in the next block
-  return false;
-}
-
-bool SplitMessages::TakeWholeMessage() {
-  const char* const begin = rest_.data();
-  const char* const end = begin + rest_.size();
-  // The marker line is known to be one; only its line end is to be found.
-  std::size_t marker_size = MarkerLineSize(rest_);
-  if (marker_size == 0) {
-    const std::size_t lf = LineEndWithin(rest_, kMarkerLineProbe);
-    if (lf == std::string_view::npos) {
-      return false;
-    }
-    marker_size = lf + 1;
-  }
-  const char* const header = begin + marker_size;
-  const auto* header_lf =
-      static_cast<const char*>(std::memchr(header, '\n', static_cast<std::size_t>(end - header)));
-  if (header_lf == nullptr) {
-    return false;
-  }
-  std::string_view header_line(header, static_cast<std::size_t>(header_lf - header));
-  const char* message_end = nullptr;
-  std::optional<std::uint64_t> time;
-  if (*header == '-' && header_line.size() < kMarkerLineProbe &&
-      IsQipMarkerLine(std::string_view(header, header_line.size() + 1))) {
-    message_end = header;  // a marker line alone: the next message begins at once
-  } else {
-    message_end = MarkerLineStart(header_lf + 1, end);
-    if (message_end == nullptr) {
-      return false;
-    }
-    if (!header_line.empty() && header_line.back() == '\r') {
-      header_line.remove_suffix(1);
-    }
-    time = HeaderTime(header_line);
-  }
-  line_ = Line::kText;  // the header is taken with the rest, not looked at as it streams
-  TakeUpTo(message_end);
-  header_time_ = time;
-  at_line_start_ = true;
-  return true;
+  Take(std::string_view(begin, static_cast<std::size_t>(at - begin)));
+  rest_.remove_prefix(static_cast<std::size_t>(at - begin));
+  return marker_next;
 }
 
 bool SplitMessages::TakeLine() {
-  bool took = false;
   if (!head_.empty()) {
     const bool ended = head_.back() == '\n';
+    if (line_ == Line::kHeader) {
+      KeepHeaderTail(head_);
+    }
     Take(head_);
     head_.clear();
-    took = true;
+    at_line_start_ = false;
     if (ended) {
       EndLine();
       return true;
@@ -207,48 +216,51 @@ bool SplitMessages::TakeLine() {
   }
   for (;;) {
     if (rest_.empty() && !Fetch()) {
-      if (took) {
+      if (!at_line_start_) {
         EndLine();  // the last line, ended by the end of the stream
       }
-      return took;
+      return false;
     }
     const std::size_t lf = LineEndWithin(rest_, rest_.size());
     const std::size_t size = lf == std::string_view::npos ? rest_.size() : lf + 1;
+    if (line_ == Line::kHeader) {
+      KeepHeaderTail(rest_.substr(0, size));
+    }
     Take(rest_.substr(0, size));
     rest_.remove_prefix(size);
-    took = true;
+    at_line_start_ = false;
     if (lf != std::string_view::npos) {
       EndLine();
       return true;
     }
-    at_line_start_ = false;
+  }
+}
+
+void SplitMessages::KeepHeaderTail(std::string_view bytes) {
+  if (bytes.size() >= kHeaderTailKept) {
+    header_tail_.assign(bytes.substr(bytes.size() - kHeaderTailKept));
+    return;
+  }
+  header_tail_.append(bytes);
+  if (header_tail_.size() > kHeaderTailKept) {
+    header_tail_.erase(0, header_tail_.size() - kHeaderTailKept);
   }
 }
 
 void SplitMessages::Take(std::string_view bytes) {
-  HistoryMessage& part = *part_;
-  part.place.size += bytes.size();
+  HistoryMessage& message = *message_;
+  message.place.size += bytes.size();
   offset_ += bytes.size();
-  if (line_ == Line::kHeader) {
-    if (bytes.size() >= kHeaderTailKept) {
-      header_tail_.assign(bytes.substr(bytes.size() - kHeaderTailKept));
-    } else {
-      header_tail_.append(bytes);
-      if (header_tail_.size() > kHeaderTailKept) {
-        header_tail_.erase(0, header_tail_.size() - kHeaderTailKept);
-      }
-    }
-  }
   if (!holding_) {
     hash_.Add(bytes);
-  } else if (part.held.size() + bytes.size() <= hold_limit_) {
-    part.held.append(bytes);
+  } else if (message.held.size() + bytes.size() <= hold_limit_) {
+    message.held.append(bytes);
   } else {
     holding_ = false;  // too large: hashed instead, and read again when needed
     hash_.Reset();
-    hash_.Add(part.held);
+    hash_.Add(message.held);
     hash_.Add(bytes);
-    part.held.clear();
+    message.held.clear();
   }
 }
 
@@ -261,34 +273,29 @@ void SplitMessages::EndLine() {
   }
   if (line_ == Line::kHeader) {
     std::string_view tail = header_tail_;
-    for (char end : {'\n', '\r'}) {
-      if (!tail.empty() && tail.back() == end) {
-        tail.remove_suffix(1);
-      }
+    if (!tail.empty() && tail.back() == '\n') {
+      tail.remove_suffix(1);
     }
-    header_time_ = HeaderTime(tail);
+    header_time_ = TimeOfHeader(tail);
   }
   line_ = Line::kText;
 }
 
-bool SplitMessages::Next(HistoryMessage& part) {
+bool SplitMessages::Next(HistoryMessage& message) {
   if (over_) {
     return false;
   }
-  part_ = &part;
-  part.place = {offset_, 0, 0, 0, false};
-  part.held.clear();
-  part.time = 0;
-  part.source = &source_;
-  part.preamble = !begun_;
+  message_ = &message;
+  message.place = {offset_, 0, 0, 0, false};
+  message.held.clear();
+  message.time = 0;
+  message.source = &source_;
+  message.preamble = !begun_;
   holding_ = true;
   header_time_.reset();
-  const bool message = begun_;
+  line_ = begun_ ? Line::kMarker : Line::kText;  // a message begins with the marker line found
   begun_ = true;
-  line_ = message ? Line::kMarker : Line::kText;  // a message begins with the marker line found
-  // Nearly every message lies in one block: it is taken whole, its bytes looked at once.
-  const bool taken_whole = message && head_.empty() && TakeWholeMessage();
-  for (; !taken_whole;) {
+  for (;;) {
     if (at_line_start_ && line_ != Line::kMarker) {
       const std::optional<bool> marker = MarkerAhead();
       if (!marker) {
@@ -298,25 +305,25 @@ bool SplitMessages::Next(HistoryMessage& part) {
       if (*marker) {
         break;  // the next message begins, even where this one's header would stand
       }
-      if (line_ == Line::kText && head_.empty()) {
-        if (TakeTextLines()) {
-          break;
-        }
-        continue;  // the block is used up, or a line goes on, or its start waits for the next
-      }
     }
-    if (!TakeLine()) {
-      over_ = true;
+    if (!head_.empty() || rest_.empty()) {
+      if (!TakeLine()) {
+        over_ = true;
+        break;
+      }
+      continue;
+    }
+    if (TakeInBlock()) {
       break;
     }
   }
   if (!holding_) {
-    part.place.hash = hash_.Value();
-    part.place.lone_line_feeds = hash_.LoneLineFeeds();
-    part.place.hashed = true;
+    message.place.hash = hash_.Value();
+    message.place.lone_line_feeds = hash_.LoneLineFeeds();
+    message.place.hashed = true;
   }
-  if (message) {
-    part.time = header_time_.value_or(0);
+  if (!message.preamble) {
+    message.time = header_time_.value_or(0);
   }
   return true;
 }

@@ -97,21 +97,20 @@ class SplitMessages final : public MessageStream {
   enum class Line { kMarker, kHeader, kText };  // what the line at hand is in its message
 
   bool Fetch();  // the next block into rest_; false at the end of the stream
-  // At a line's start: whether it is a marker line; nothing at the end of the stream.
+  // At a line's start: whether it is a marker line; nothing at the end of the stream. A line
+  // start cut by a block's end is joined in head_.
   std::optional<bool> MarkerAhead();
-  // Text lines from the block at hand, the first known to be no marker line, up to the start
-  // of one that is (true), or until the block is used up or a line's start needs the next one.
-  // Only where a line begins with a dash can it be a marker line: the lines between are passed
-  // over whole, not one by one.
-  bool TakeTextLines();
-  void TakeUpTo(const char* end);
-  // A whole message that lies in the block at hand, its marker line first: taken in one piece,
-  // with its time. False, with nothing taken, when it does not end within the block (or its end
-  // shows only with the next one).
-  bool TakeWholeMessage();
-  // The rest of the line at hand; false when the stream ended before any byte of it.
+  // Goes through the block at hand as far as it shows where lines begin and what they are,
+  // taking every byte passed in one piece; true when a marker line begins where it stopped.
+  // Called at a line start whose kind is known, with head_ empty: a line cut by the block's end
+  // is finished by TakeLine.
+  bool TakeInBlock();
+  // The rest of the line at hand, head_ first, across blocks; false when the stream ended
+  // before its end.
   bool TakeLine();
   void Take(std::string_view bytes);
+  void KeepHeaderTail(std::string_view bytes);
+  // At a line's end: the next line's kind, and a header's time from its tail.
   void EndLine();
 
   ByteBlocks& blocks_;
@@ -127,7 +126,7 @@ class SplitMessages final : public MessageStream {
   std::optional<std::uint64_t> header_time_;
   bool begun_ = false;  // the preamble has been given
   bool over_ = false;   // every message has been given
-  HistoryMessage* part_ = nullptr;
+  HistoryMessage* message_ = nullptr;
   LineEndHash hash_;
   bool holding_ = true;
 };

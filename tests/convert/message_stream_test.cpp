@@ -1,11 +1,14 @@
 // Splitting QIP histories into a preamble and messages: where messages begin and end, what time
 // each has, and the same messages whatever blocks the bytes come in.
 #include "convert/message_stream.h"
+#include "convert/qip_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravelin {
@@ -105,6 +108,94 @@ TEST(SplitMessages, SplitAtMarkerLinesWhateverTheBlocks) {
       const std::size_t size = block <= 50 ? block : 4096;
       SCOPED_TRACE("blocks of " + std::to_string(size));
       ASSERT_EQ(Messages(c.bytes, size), c.messages);
+    }
+  }
+}
+
+// The messages of `bytes` found line by line: a message begins at each marker line, and its
+// header is the line after it unless that is a marker line too.
+std::vector<std::string> MessagesLineByLine(const std::string& bytes) {
+  std::vector<std::string> found{"@0"};
+  std::string* message = &found.back();
+  std::string preamble;
+  bool header_next = false;
+  std::uint64_t time = 0;
+  auto close = [&] {
+    if (found.size() > 1) {
+      found.back().append("@").append(std::to_string(time));
+    } else {
+      found.back() = preamble;
+      found.back().append("@0");
+    }
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t lf = bytes.find('\n', at);
+    const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    const std::string line = bytes.substr(at, end - at);
+    at = end;
+    if (IsQipMarkerLine(line)) {
+      close();
+      found.emplace_back();
+      message = &found.back();
+      header_next = true;
+      time = 0;
+      *message += line;
+      continue;
+    }
+    if (found.size() == 1) {
+      preamble += line;
+      continue;
+    }
+    if (header_next) {
+      std::string_view header(line);
+      for (char c : {'\n', '\r'}) {
+        if (!header.empty() && header.back() == c) {
+          header.remove_suffix(1);
+        }
+      }
+      time = header.size() >= kHeaderTimeSize
+                 ? HeaderTime(header.substr(header.size() - kHeaderTimeSize)).value_or(0)
+                 : 0;
+      header_next = false;
+    }
+    *message += line;
+  }
+  close();
+  return found;
+}
+
+// Histories made of lines that are, or nearly are, marker lines and headers, with either line
+// end, split in blocks of every size up to a few lines and in random sizes: the same messages
+// as line by line.
+TEST(SplitMessages, SameAsLineByLineWhateverTheLinesAndBlocks) {
+  const std::vector<std::string> lines = {kRight + "\r\n",
+                                          kLeft + "\n",
+                                          kRight,
+                                          kRight + " \r\n",
+                                          "-" + kRight + "\r\n",
+                                          kRight.substr(1) + "\r\n",
+                                          "-\r\n",
+                                          "--",
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          "Fox (18:05:01 24/12/2007)\r\n",
+                                          "Owl (18:05:02 24/12/2007)\n",
+                                          "(18:05:03 24/12/2007)",
+                                          "text\r\n",
+                                          std::string(70, '-') + "\r\n",
+                                          "x (18:05:0x 24/12/2007)\r\n"};
+  std::mt19937 random(20071224);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    const int count = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int i = 0; i < count; ++i) {
+      bytes += lines[std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(random)];
+    }
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const std::vector<std::string> expected = MessagesLineByLine(bytes);
+    for (std::size_t block : {1u, 2u, 3u, 7u, 41u, 42u, 43u, 64u, 4096u}) {
+      ASSERT_EQ(Messages(bytes, block), expected) << "blocks of " << block;
     }
   }
 }
