@@ -80,7 +80,7 @@ int ConvertCommand(const Invocation& invocation) {
   for (const std::string& source : sources) {
     source_folders.push_back(FolderForNames(source));
   }
-  // Several copies are merged in one run, as one after another (FolderRunList::OfCopies).
+  // Several copies are merged in one pass, as one after another (FolderRunList::OfCopies).
   const std::string destination_folder = FolderForNames(invocation.destination);
   FolderRunList list =
       sources.size() == 1

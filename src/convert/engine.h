@@ -223,9 +223,11 @@ class RunObserver {
   virtual bool Failed(int /*number*/, const Exception& /*failure*/) { return false; }
 };
 
-// Converts every file of `list` in order. With `options.merge`, a file that shares the output of
-// the one before (RunList::SharesOutputWithPrevious) is merged into that output once the one
-// before is in place, as a run of its own would merge it then. Outputs that replace files wait in
+// Converts every file of `list` in order. With `options.merge`, files that share the output of
+// the one before (RunList::SharesOutputWithPrevious) are merged with it in one pass, with the
+// output, results and failures that merging them one after another gives; a dry run tells
+// each copy's merge so, and the bytes of the output it writes once with the last that changes
+// it. Outputs that replace files wait in
 // batches, so that many of them cost one flush to disk; a new file with nothing waiting before it,
 // and a merged file, go in place at once. An output decided by a look at the file it replaces (a
 // merge, or a replacement that loses nothing) replaces only that file, unchanged since: a merge is

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "convert/engine.h"
 #include "convert/run_context.h"
@@ -20,6 +21,8 @@ class FileProgress final : public RunContext {
   // From now on the bytes read of `existing` count too, out of its size; it must live as long as
   // the reading it is counted for (the next Include or ReadingAgain replaces it).
   void Include(const ExistingHistory& existing);
+  // The history of another copy, merged in the same pass: its bytes count too.
+  void IncludeCopy(const LogReader& copy) { copies_.push_back(&copy); }
   // The history is read again: that moves no count, all of it is told as read, and the
   // existing output no longer counts.
   void ReadingAgain();
@@ -31,6 +34,7 @@ class FileProgress final : public RunContext {
   RunObserver& observer_;
   int number_;
   const LogReader& source_;
+  std::vector<const LogReader*> copies_;
   const ExistingHistory* existing_ = nullptr;
   bool again_ = false;
   std::uint64_t reported_ = 0;

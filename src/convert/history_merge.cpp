@@ -47,6 +47,9 @@ void MergedMessages::Begin() {
   if (!have_kept_ && kept_size > 0) {
     counts_.not_qip = true;
     if (not_qip_ == NotQipHistory::kFail && (have_added_ || !held)) {
+      if (failed_ != nullptr && *failed_ < 0) {
+        *failed_ = index_;  // this merge fails, as it would into the file the others left
+      }
       throw ENotQipHistory(kept_path_);
     }
   }
@@ -144,12 +147,13 @@ void MergedMessages::NextAdded(std::uint64_t time) {
 
 std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
                                         const std::vector<MessageStream*>& added,
-                                        MergedOutput& output, NotQipHistory not_qip) {
+                                        MergedOutput& output, NotQipHistory not_qip, int* failed) {
   SplitMessages kept(existing, existing, kHoldLimit);
   std::vector<std::unique_ptr<MergedMessages>> merges;
   MessageStream* result = &kept;
   for (MessageStream* history : added) {
     merges.push_back(std::make_unique<MergedMessages>(*result, *history, existing.Path(), not_qip));
+    merges.back()->MarkFailure(failed, static_cast<int>(merges.size() - 1));
     result = merges.back().get();
   }
   HistoryMessage message;
@@ -166,15 +170,79 @@ std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
 
 namespace {
 
-MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                           OutputSink* sink, RunContext& context, NotQipHistory not_qip) {
+// A stream of one history of a merge, which marks that history as the one that failed when
+// reading it fails.
+class MarkedBlocks final : public ByteBlocks {
+ public:
+  MarkedBlocks(ByteBlocks& blocks, int& failed, int history)
+      : blocks_(blocks), failed_(failed), history_(history) {}
+  bool Next(std::string_view& bytes) override {
+    try {
+      return blocks_.Next(bytes);
+    } catch (...) {
+      failed_ = failed_ < 0 ? history_ : failed_;
+      throw;
+    }
+  }
+
+ private:
+  ByteBlocks& blocks_;
+  int& failed_;
+  int history_;
+};
+
+class MarkedSource final : public MessageSource {
+ public:
+  MarkedSource(MessageSource& source, int& failed, int history)
+      : source_(source), failed_(failed), history_(history) {}
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    try {
+      source_.ReadAt(offset, buffer, size);
+    } catch (...) {
+      failed_ = failed_ < 0 ? history_ : failed_;
+      throw;
+    }
+  }
+  const std::string& Path() const override { return source_.Path(); }
+  bool OnlyCrLf() const override { return source_.OnlyCrLf(); }
+
+ private:
+  MessageSource& source_;
+  int& failed_;
+  int history_;
+};
+
+// One converted history of a merge: its conversion, read for its messages and read again.
+struct ConvertedSide {
+  ConvertedSide(const MergedHistory& history, RunContext& context, int& failed, int number)
+      : conversion(history.source, history.block),
+        blocks(conversion, context),
+        again(history.source.Path(), context),
+        marked_blocks(blocks, failed, number),
+        marked_again(again, failed, number),
+        messages(marked_blocks, marked_again, kHoldLimit) {}
+  ConvertedHistory conversion;
+  ConvertedBlocks blocks;
+  ConvertedReplay again;
+  MarkedBlocks marked_blocks;
+  MarkedSource marked_again;
+  SplitMessages messages;
+};
+
+std::vector<MergeCounts> MergeConverted(const std::vector<MergedHistory>& histories,
+                                        ExistingHistory& existing, OutputSink* sink,
+                                        RunContext& context, NotQipHistory not_qip, int& failed) {
+  failed = -1;
   existing.TellBetweenBlocks(&context);
-  ConvertedHistory conversion(source, block);
-  ConvertedBlocks converted(conversion, context);
-  ConvertedReplay again(source.Path(), context);
-  SplitMessages messages(converted, again, kHoldLimit);
+  std::vector<std::unique_ptr<ConvertedSide>> sides;
+  std::vector<MessageStream*> streams;
+  for (const MergedHistory& history : histories) {
+    sides.push_back(
+        std::make_unique<ConvertedSide>(history, context, failed, static_cast<int>(sides.size())));
+    streams.push_back(&sides.back()->messages);
+  }
   MergedOutput output(existing, sink);
-  const MergeCounts counts = MergeHistories(existing, {&messages}, output, not_qip).front();
+  std::vector<MergeCounts> counts = MergeHistories(existing, streams, output, not_qip, &failed);
   existing.TellBetweenBlocks(nullptr);
   existing.CheckUnchanged();
   return counts;
@@ -182,14 +250,25 @@ MergeCounts MergeConverted(LogReader& source, LineBlock& block, ExistingHistory&
 
 }  // namespace
 
+std::vector<MergeCounts> MergeConversions(const std::vector<MergedHistory>& histories,
+                                          ExistingHistory& existing, OutputSink* sink,
+                                          RunContext& context, int& failed) {
+  return MergeConverted(histories, existing, sink, context, NotQipHistory::kFail, failed);
+}
+
 MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
                             OutputSink* sink, RunContext& context) {
-  return MergeConverted(source, block, existing, sink, context, NotQipHistory::kFail);
+  int failed = -1;
+  return MergeConverted({{source, block}}, existing, sink, context, NotQipHistory::kFail, failed)
+      .front();
 }
 
 MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
                             RunContext& context) {
-  return MergeConverted(source, block, existing, nullptr, context, NotQipHistory::kCount);
+  int failed = -1;
+  return MergeConverted({{source, block}}, existing, nullptr, context, NotQipHistory::kCount,
+                        failed)
+      .front();
 }
 
 }  // namespace ravelin

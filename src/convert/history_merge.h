@@ -74,6 +74,12 @@ class MergedMessages final : public MessageStream {
   MergedMessages& operator=(const MergedMessages&) = delete;
 
   bool Next(HistoryMessage& message) override;
+  // Where this merge, the `index`th of several, writes its index when the existing file is no
+  // QIP history to merge into; unless another failure was marked first.
+  void MarkFailure(int* failed, int index) {
+    failed_ = failed;
+    index_ = index;
+  }
   // What the merge did: complete once Next gave false.
   const MergeCounts& Counts() const { return counts_; }
 
@@ -102,15 +108,34 @@ class MergedMessages final : public MessageStream {
   MergeCounts counts_;
   std::uint64_t kept_messages_ = 0;
   bool counted_ = false;
+  int* failed_ = nullptr;
+  int index_ = 0;
 };
 
 // Merges each of `added` (converted histories' streams) in its order into the stream of
 // `existing`, in one pass: the result, handed to `output`, is that of merging them one after
-// another. The counts of each merge, in that order.
+// another. The counts of each merge, in that order. When it raises, `*failed` (when given)
+// tells which merge found the existing file no QIP history, where that was the failure.
 std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
                                         const std::vector<MessageStream*>& added,
                                         MergedOutput& output,
-                                        NotQipHistory not_qip = NotQipHistory::kFail);
+                                        NotQipHistory not_qip = NotQipHistory::kFail,
+                                        int* failed = nullptr);
+
+// An open history and the block it is converted through.
+struct MergedHistory {
+  LogReader& source;
+  LineBlock& block;
+};
+
+// The conversions of `histories` (copies of one history, each open, each with a block of its
+// own) merged one after another into `existing` in one pass, each read once, the result written
+// into `sink`; the counts of each merge, in order. When it raises, `failed` is the history
+// whose reading or merge failed (its place in `histories`), or -1 for a failure of the
+// existing file or the output. `context` is told after each block read of any file.
+std::vector<MergeCounts> MergeConversions(const std::vector<MergedHistory>& histories,
+                                          ExistingHistory& existing, OutputSink* sink,
+                                          RunContext& context, int& failed);
 
 // The conversion of the open history `source` (through `block`) merged into `existing`, the
 // result written into `sink`, or nowhere when it is null (a dry run). `context` is told after

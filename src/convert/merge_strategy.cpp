@@ -1,7 +1,9 @@
 // A merge into the output: the existing QIP history at its path (perhaps none) and the history
 // merged, put in place at once, not held in the batch: the file could change while the batch
 // waits, and only a merge made of what it holds may replace it.
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "common/errors.h"
 #include "convert/existing_history.h"
@@ -21,37 +23,50 @@ class MergeStrategy final : public OutputStrategy {
  public:
   explicit MergeStrategy(RunWorkspace& workspace) : w_(workspace) {}
 
-  // Only over the file that was read, unchanged since, and made again from what the file holds
-  // now when another program changed it meanwhile. An unchanged file is left as it is.
   OutputResult Make(int number, const std::string& path, LogReader& source,
                     FileProgress& progress) override {
+    std::size_t failed = 0;
+    return MergeCopies({number}, path, {&source}, progress, failed).front();
+  }
+
+  // Only over the file that was read, unchanged since, and made again from what the file holds
+  // now when another program changed it meanwhile. An unchanged file is left as it is.
+  std::vector<OutputResult> MergeCopies(const std::vector<int>& numbers, const std::string& path,
+                                        const std::vector<LogReader*>& sources,
+                                        FileProgress& progress, std::size_t& failed) override {
+    failed = 0;
     // Another run merging into the file goes first: this one then reads what it left.
     platform::MergeTurn turn;
     turn.Take(
-        path, [&] { w_.observer.Waiting(number); },
+        path, [&] { w_.observer.Waiting(numbers.front()); },
         [&] {
           StopIfAsked();
-          w_.observer.Progress(number, 0, source.SizeWhenOpened());
+          w_.observer.Progress(numbers.front(), 0, sources.front()->SizeWhenOpened());
         });
-    OutputResult result;
+    std::vector<OutputResult> results;
     for (int attempt = 1;; ++attempt) {
-      const platform::Outcome changed = TryMerge(number, path, source, progress, result);
+      const platform::Outcome changed = TryMerge(numbers, path, sources, progress, results, failed);
       if (!changed) {
-        source.Close();
-        return result;
+        for (LogReader* source : sources) {
+          source->Close();
+        }
+        return results;
       }
       if (attempt == kMergeTries) {
         throw EInOutError(*changed, path);
       }
-      source.Reopen();
+      for (LogReader* source : sources) {
+        source->Reopen();
+      }
     }
   }
 
  private:
   // One try: the failure of a file changed meanwhile is returned, every other raised.
-  platform::Outcome TryMerge(int number, const std::string& path, LogReader& source,
-                             FileProgress& progress, OutputResult& result) {
-    platform::Replacement output = w_.BeginOutput(number, path, source);
+  platform::Outcome TryMerge(const std::vector<int>& numbers, const std::string& path,
+                             const std::vector<LogReader*>& sources, FileProgress& progress,
+                             std::vector<OutputResult>& results, std::size_t& failed) {
+    platform::Replacement output = w_.BeginOutput(numbers.front(), path, *sources.front());
     // Opened after the replacement, which on Windows makes sure that no program holds it open.
     ExistingHistory existing;
     if (output.Replaced()) {
@@ -59,18 +74,29 @@ class MergeStrategy final : public OutputStrategy {
       existing.RefuseIfOpenForWriting();
     }
     progress.Include(existing);
-    MergeCounts counts;
+    std::vector<MergeCounts> counts;
     {
-      OutputWriter writer(w_.writer, output, path, source.SizeWhenOpened() + existing.FileSize());
-      counts = MergeConversion(source, w_.converted[0], existing, &writer, progress);
+      std::uint64_t size = existing.FileSize();
+      for (const LogReader* source : sources) {
+        size += source->SizeWhenOpened();
+      }
+      OutputWriter writer(w_.writer, output, path, size);
+      counts = w_.MergeCopies(sources, existing, &writer, progress, failed);
       writer.Finish();
     }
     const std::optional<platform::FileLook> look = existing.Look();
     existing.Close();
-    if (look && !counts.changed) {
+    bool changed = false;
+    for (const MergeCounts& merge : counts) {
+      changed = changed || merge.changed;
+    }
+    results.clear();
+    if (look && !changed) {
       // Nothing was written: the file stays as it is, on every system.
       w_.own.AddWritten(path, output.Replaced(), output.FolderIgnoresCase());
-      result = {OutputChange::kUnchanged, 0, counts.present};
+      for (const MergeCounts& merge : counts) {
+        results.push_back({OutputChange::kUnchanged, 0, merge.present});
+      }
       return std::nullopt;
     }
     if (look) {
@@ -91,7 +117,16 @@ class MergeStrategy final : public OutputStrategy {
       throw EInOutError(*failure, path);
     }
     w_.own.AddWritten(path, identity, ignores_case);
-    result = {look ? OutputChange::kMerged : change, counts.added, counts.present};
+    // As merges one after another: the first makes the output where there was none, and each
+    // after it merges into what those before it left.
+    bool exists = look.has_value();
+    for (const MergeCounts& merge : counts) {
+      const OutputChange each = !exists         ? change
+                                : merge.changed ? OutputChange::kMerged
+                                                : OutputChange::kUnchanged;
+      exists = true;
+      results.push_back({each, merge.added, merge.present});
+    }
     return std::nullopt;
   }
 

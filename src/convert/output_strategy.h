@@ -3,8 +3,10 @@
 // works with the run's workspace; the run's loop, its failures and its batch are the caller's.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/engine.h"
 #include "convert/file_progress.h"
@@ -20,6 +22,15 @@ class OutputStrategy {
   // place or into the batch, or in a dry run looked at. Raises the file's failure.
   virtual OutputResult Make(int number, const std::string& path, LogReader& source,
                             FileProgress& progress) = 0;
+  // Copies of one history, files `numbers`, open as `sources`, merged into their output at
+  // `path` in one pass (in a dry run, looked at so), with the results of merging them one
+  // after another: a merge's only.
+  // Raises the failure of the pass, with `failed` the place in `numbers` of the file it is
+  // (the first for a failure of the output).
+  virtual std::vector<OutputResult> MergeCopies(const std::vector<int>& numbers,
+                                                const std::string& path,
+                                                const std::vector<LogReader*>& sources,
+                                                FileProgress& progress, std::size_t& failed);
 };
 
 // The mode `workspace.options` choose.

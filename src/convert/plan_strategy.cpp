@@ -1,6 +1,9 @@
 // A dry run: what the run would do to each output, found by reading everything and writing
 // nothing: the output's target looked at as the run looks at it, then read where the run reads
 // it.
+#include <cstddef>
+#include <vector>
+
 #include "common/errors.h"
 #include "convert/existing_history.h"
 #include "convert/history_merge.h"
@@ -26,21 +29,37 @@ class PlanStrategy final : public OutputStrategy {
 
   OutputResult Make(int number, const std::string& path, LogReader& source,
                     FileProgress& progress) override {
+    std::size_t failed = 0;
+    return Plan({number}, path, {&source}, progress, failed).front();
+  }
+
+  std::vector<OutputResult> MergeCopies(const std::vector<int>& numbers, const std::string& path,
+                                        const std::vector<LogReader*>& sources,
+                                        FileProgress& progress, std::size_t& failed) override {
+    return Plan(numbers, path, sources, progress, failed);
+  }
+
+ private:
+  std::vector<OutputResult> Plan(const std::vector<int>& numbers, const std::string& path,
+                                 const std::vector<LogReader*>& sources, FileProgress& progress,
+                                 std::size_t& failed) {
+    failed = 0;
     const auto inspected = platform::Replacement::Inspect(path, &w_.session);
     if (!inspected) {
       throw EInOutError(inspected.failure(), path);
     }
     const platform::OutputTarget& target = *inspected;
-    w_.RefuseOwnFiles(number, path, source, target);
-    OutputResult result = w_.options.merge ? PlanMerge(path, source, target, progress)
-                                           : PlanConversion(path, source, target, progress);
+    w_.RefuseOwnFiles(numbers.front(), path, *sources.front(), target);
+    std::vector<OutputResult> results =
+        w_.options.merge
+            ? PlanMerge(path, sources, target, progress, failed)
+            : std::vector<OutputResult>{PlanConversion(path, *sources.front(), target, progress)};
     // Met again as the run would meet it: a file of that name by its identity, a new one by
     // name.
     w_.own.AddWritten(path, target.entry, target.folder_ignores_case);
-    return result;
+    return results;
   }
 
- private:
   // The run compares its output with a plain file of that name as it writes, and leaves the
   // file alone when they are equal; a link, even to an equal file, it replaces. Any other output
   // that replaces something is looked at for what it loses (not with `replace`, which replaces
@@ -84,26 +103,41 @@ class PlanStrategy final : public OutputStrategy {
     return result;
   }
 
-  OutputResult PlanMerge(const std::string& path, LogReader& source,
-                         const platform::OutputTarget& target, FileProgress& progress) {
+  // Each copy's merge as a run would make it, into what the ones before it left.
+  std::vector<OutputResult> PlanMerge(const std::string& path,
+                                      const std::vector<LogReader*>& sources,
+                                      const platform::OutputTarget& target, FileProgress& progress,
+                                      std::size_t& failed) {
     // A link that leads nowhere is an output name without a file, as a run replaces it.
     const OutputChange without_file = target.entry ? OutputChange::kReplaced : OutputChange::kNew;
     ExistingHistory old;
-    const bool exists = target.entry && old.Open(path);
+    bool exists = target.entry && old.Open(path);
     if (!exists && w_.options.existing_only) {
-      return without_file;
+      return std::vector<OutputResult>(sources.size(), OutputResult(without_file));
     }
     progress.Include(old);
-    // The merged bytes are counted as the run would write them, large parts read again.
+    // The merged bytes are counted as the run would write them, large messages read again.
     CountingSink sink;
-    const MergeCounts counts = MergeConversion(source, w_.converted[0], old, &sink, progress);
-    OutputResult result(without_file, counts.added, 0);
-    if (exists) {
-      result = counts.changed ? OutputResult(OutputChange::kMerged, counts.added, counts.present)
-                              : OutputResult(OutputChange::kUnchanged, 0, counts.present);
+    const std::vector<MergeCounts> counts = w_.MergeCopies(sources, old, &sink, progress, failed);
+    std::vector<OutputResult> results;
+    std::size_t writes = 0;  // the one after which the output is written, once
+    for (const MergeCounts& merge : counts) {
+      if (!exists) {
+        results.emplace_back(without_file, merge.added, 0);
+      } else if (merge.changed) {
+        results.emplace_back(OutputChange::kMerged, merge.added, merge.present);
+      } else {
+        results.emplace_back(OutputChange::kUnchanged, 0, merge.present);
+      }
+      if (results.back().change != OutputChange::kUnchanged) {
+        writes = results.size();
+      }
+      exists = true;
     }
-    result.bytes = result.change == OutputChange::kUnchanged ? 0 : sink.Size();
-    return result;
+    if (writes > 0) {
+      results[writes - 1].bytes = sink.Size();
+    }
+    return results;
   }
 
   RunWorkspace& w_;

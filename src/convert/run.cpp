@@ -3,7 +3,10 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/errors.h"
 #include "convert/engine.h"
@@ -22,7 +25,26 @@ std::unique_ptr<OutputStrategy> StrategyFor(RunWorkspace& workspace) {
   return workspace.options.merge ? MakeMergeStrategy(workspace) : MakeReplaceStrategy(workspace);
 }
 
+std::vector<OutputResult> OutputStrategy::MergeCopies(const std::vector<int>& /*numbers*/,
+                                                      const std::string& /*path*/,
+                                                      const std::vector<LogReader*>& /*sources*/,
+                                                      FileProgress& /*progress*/,
+                                                      std::size_t& /*failed*/) {
+  throw std::logic_error("only a merge merges copies");
+}
+
 namespace {
+
+// A failure of a file, which the run may go on after; not a stop.
+bool IsFileFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
   try {
@@ -42,6 +64,11 @@ class Run {
   // Converts file `number`; its output waits in the batch or is in place. A failure of the file
   // goes to the observer, and ends the run unless the observer goes on.
   void Convert(int number);
+  // Merges files `copies`, copies of one history that share its output, in one pass, with the
+  // outputs, results and failures that merging them one after another gives: where one fails,
+  // those before it are merged by a pass of their own, its failure goes to the observer, and
+  // those after it are merged into what that left.
+  void MergeCopies(std::vector<int> copies);
   // Puts every waiting output in place (OutputBatch::Commit).
   void CommitPending() { workspace_.batch.Commit(); }
 
@@ -50,6 +77,11 @@ class Run {
   // The file's work, its failure (an exception) caught; a failure for want of file handles is
   // tried once more after the waiting outputs, which hold handles, are put in place.
   std::exception_ptr TryConvertFile(int number, OutputResult& result);
+  std::vector<OutputResult> MergeCopiesOnce(const std::vector<int>& copies, std::size_t& failed);
+  // A pass over `copies`, its failure caught, with `failed` the place of the file it is.
+  std::exception_ptr TryMergeCopies(const std::vector<int>& copies,
+                                    std::vector<OutputResult>& results, std::size_t& failed);
+  std::exception_ptr OutOfMemory(int number);
   bool GoesOn(int number, std::exception_ptr failure);
 
   RunWorkspace workspace_;
@@ -66,6 +98,16 @@ OutputResult Run::ConvertFile(int number) {
   return strategy_->Make(number, path, source, progress);
 }
 
+std::exception_ptr Run::OutOfMemory(int number) {
+  // No memory for this file's work: its failure, named, like any other.
+  std::string path;
+  try {
+    path = workspace_.list.SourcePath(number);
+  } catch (...) {
+  }
+  return std::make_exception_ptr(EFileError("Out of memory", path));
+}
+
 std::exception_ptr Run::TryConvertFile(int number, OutputResult& result) {
   for (int attempt = 0;; ++attempt) {
     std::exception_ptr failure;
@@ -74,13 +116,53 @@ std::exception_ptr Run::TryConvertFile(int number, OutputResult& result) {
       result = ConvertFile(number);
       return nullptr;
     } catch (const std::bad_alloc&) {
-      // No memory for this file's work: its failure, named, like any other.
-      std::string path;
-      try {
-        path = workspace_.list.SourcePath(number);
-      } catch (...) {
-      }
-      failure = std::make_exception_ptr(EFileError("Out of memory", path));
+      failure = OutOfMemory(number);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (attempt > 0 || workspace_.batch.Empty() || !IsTooManyOpenFiles(failure)) {
+      return failure;
+    }
+    CommitPending();
+  }
+}
+
+std::vector<OutputResult> Run::MergeCopiesOnce(const std::vector<int>& copies,
+                                               std::size_t& failed) {
+  // Each copy's history opened in turn, the first through the run's own block.
+  while (workspace_.copy_buffers.size() + 1 < copies.size()) {
+    workspace_.copy_buffers.emplace_back();
+  }
+  std::vector<std::unique_ptr<LogReader>> sources;
+  std::vector<LogReader*> open;
+  for (failed = 0; failed < copies.size(); ++failed) {
+    const int number = copies[failed];
+    sources.push_back(std::make_unique<LogReader>(
+        failed == 0 ? workspace_.buffers : workspace_.copy_buffers[failed - 1]));
+    sources.back()->Open(workspace_.list.SourcePath(number));
+    open.push_back(sources.back().get());
+    workspace_.observer.Started(number, sources.back()->SizeWhenOpened());
+  }
+  failed = 0;
+  FileProgress progress(workspace_.observer, copies.front(), *open.front());
+  for (std::size_t i = 1; i < open.size(); ++i) {
+    progress.IncludeCopy(*open[i]);
+  }
+  const std::string path = workspace_.list.OutputPath(copies.front());
+  return strategy_->MergeCopies(copies, path, open, progress, failed);
+}
+
+std::exception_ptr Run::TryMergeCopies(const std::vector<int>& copies,
+                                       std::vector<OutputResult>& results, std::size_t& failed) {
+  for (int attempt = 0;; ++attempt) {
+    std::exception_ptr failure;
+    failed = 0;
+    try {
+      StopIfAsked();
+      results = MergeCopiesOnce(copies, failed);
+      return nullptr;
+    } catch (const std::bad_alloc&) {
+      failure = OutOfMemory(copies[failed]);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -114,6 +196,29 @@ void Run::Convert(int number) {
   }
   workspace_.batch.CommitWhenDue();
   workspace_.observer.Finished(number, result);
+}
+
+void Run::MergeCopies(std::vector<int> copies) {
+  while (!copies.empty()) {
+    std::vector<OutputResult> results;
+    std::size_t failed = 0;
+    const std::exception_ptr failure = TryMergeCopies(copies, results, failed);
+    if (!failure) {
+      workspace_.batch.CommitWhenDue();
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        workspace_.observer.Finished(copies[i], results[i]);
+      }
+      return;
+    }
+    if (failed > 0 && IsFileFailure(failure)) {
+      MergeCopies(std::vector<int>(copies.begin(), copies.begin() + static_cast<long>(failed)));
+    }
+    CommitPending();
+    if (!GoesOn(copies[failed], failure)) {
+      std::rethrow_exception(failure);
+    }
+    copies.erase(copies.begin(), copies.begin() + static_cast<long>(failed) + 1);
+  }
 }
 
 // The one history as a list of one, so that it is checked as a run's file is.
@@ -151,8 +256,17 @@ void StopIfAsked() {
 void RunConversion(RunList& list, RunObserver& observer, const RunOptions& options) {
   Run run(list, observer, options);
   const int count = list.Count();
-  for (int number = 0; number < count; ++number) {
-    run.Convert(number);
+  for (int number = 0; number < count;) {
+    // Copies of one history are merged in one pass.
+    std::vector<int> copies{number++};
+    while (options.merge && number < count && list.SharesOutputWithPrevious(number)) {
+      copies.push_back(number++);
+    }
+    if (copies.size() == 1) {
+      run.Convert(copies.front());
+    } else {
+      run.MergeCopies(std::move(copies));
+    }
   }
   run.CommitPending();
   // A stop asked for while the last outputs went to disk ends the run as a stop all the same,

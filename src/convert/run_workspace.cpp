@@ -80,4 +80,23 @@ OutputResult RunWorkspace::LossOfReplacing(const std::string& path, LogReader& s
   return {OutputChange::kReplaced, 0, 0, counts.dropped, counts.not_qip};
 }
 
+std::vector<MergeCounts> RunWorkspace::MergeCopies(const std::vector<LogReader*>& sources,
+                                                   ExistingHistory& existing, OutputSink* sink,
+                                                   FileProgress& progress, std::size_t& failed) {
+  while (copy_blocks.size() + 1 < sources.size()) {
+    copy_blocks.emplace_back(TextBuffers::kBlockSize);
+  }
+  std::vector<MergedHistory> histories;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    histories.push_back({*sources[i], i == 0 ? converted[0] : copy_blocks[i - 1]});
+  }
+  int history = -1;
+  try {
+    return MergeConversions(histories, existing, sink, progress, history);
+  } catch (...) {
+    failed = history < 0 ? 0 : static_cast<std::size_t>(history);
+    throw;
+  }
+}
+
 }  // namespace ravelin

@@ -4,12 +4,15 @@
 // checks that keep it from doing so.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/block_writer.h"
 #include "convert/engine.h"
 #include "convert/file_progress.h"
+#include "convert/history_merge.h"
 #include "convert/output_batch.h"
 #include "convert/own_files.h"
 #include "platform/replacement.h"
@@ -40,6 +43,13 @@ class RunWorkspace {
   OutputResult LossOfReplacing(const std::string& path, LogReader& source, FileProgress& progress,
                                std::optional<platform::FileLook>* look = nullptr);
 
+  // Copies of one history, open as `sources`, merged into `existing` in one pass
+  // (MergeConversions), each converted through a block of the workspace. Raises the pass's
+  // failure with `failed` the place in `sources` of the file it is (0 for the output's).
+  std::vector<MergeCounts> MergeCopies(const std::vector<LogReader*>& sources,
+                                       ExistingHistory& existing, OutputSink* sink,
+                                       FileProgress& progress, std::size_t& failed);
+
   RunList& list;
   RunObserver& observer;
   const RunOptions& options;
@@ -47,6 +57,10 @@ class RunWorkspace {
   TextBuffers buffers;
   // Two, so that one is written while the next is converted.
   LineBlock converted[2] = {LineBlock(TextBuffers::kBlockSize), LineBlock(TextBuffers::kBlockSize)};
+  // For the copies after the first of a merge of several in one pass: a block to read each
+  // through, and one to convert it into.
+  std::deque<TextBuffers> copy_buffers;
+  std::deque<LineBlock> copy_blocks;
   BlockWriter writer;
   OutputBatch batch;
   OwnFiles own;  // and a dry run's outputs, as the run would leave them

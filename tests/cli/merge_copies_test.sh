@@ -127,17 +127,20 @@ expect "a copy without histories is told first" 0 "" \
 Merged 1 of 1 history file: 1 message added, 0 already there." \
   --merge "$dir/qip" "$dir/copy" "$dir/dest"
 
-# A dry run tells what each copy would do to the destination as it is now, as dry runs of the
-# copies one after another would: a message two copies share counts for both.
+# A dry run of several copies tells each copy's merge as the run makes it, into what the copies
+# before it left: what it would add is what the run then adds.
 dir=$work/plans
-each_adds "$dir"
-plans=$(for copy in a b c; do "$bin" -n --merge "$dir/$copy" "$dir/dest" 2>/dev/null; done)
-sum() { for copy in a b c; do "$bin" -n --merge "$dir/$copy" "$dir/dest" 2>&1 >/dev/null; done |
-  sed -n "s/.*: \([0-9]*\) messages\? to add, \([0-9]*\) already.*/\\$1/p" | awk '{ s += $1 } END { print s }'; }
-expect "a dry run of several copies" 0 "$plans" \
-  "Read 3 of 3 history files, nothing written: $(sum 1) messages to add, $(sum 2) already there." \
-  -n --merge "$dir/a" "$dir/b" "$dir/c" "$dir/dest"
-check "a dry run writes nothing" "fox.txt" "$(ls "$dir/dest")"
+overlapping "$dir"
+"$bin" -n --merge "$dir/a" "$dir/b" "$dir/c" "$dir/dest" >"$work/plan" 2>"$work/err"
+check "a dry run of several copies" "$(printf 'new\t%s\nmerge +1\t%s\nunchanged\t%s' \
+  "$dir/dest/fox.txt" "$dir/dest/fox.txt" "$dir/dest/fox.txt")" "$(cat "$work/plan")"
+check "a dry run writes nothing" "" "$(ls "$dir/dest")"
+check "what a dry run of several copies would add" \
+  "Read 3 of 3 history files, nothing written: 3 messages to add, 4 already there." \
+  "$(cat "$work/err")"
+expect "is what the run adds" 0 "" \
+  "Merged 3 of 3 history files: 3 messages added, 4 already there." \
+  --merge "$dir/a" "$dir/b" "$dir/c" "$dir/dest"
 
 # The arguments, and why they are wrong.
 while IFS='|' read -r args why; do

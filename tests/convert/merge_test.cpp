@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "support/histories.h"
 #include "support/messages.h"
+#include "support/recording_observer.h"
 #include "support/temp_dir.h"
 
 namespace ravelin {
@@ -430,6 +432,103 @@ TEST(Merge, MergingAHistoryAgainChangesNothingWhateverItsTimes) {
     EXPECT_EQ(ConvertHistory(source, output, nullptr, {.merge = true}).change,
               OutputChange::kUnchanged);
     ASSERT_EQ(ReadBytes(output), merged);
+  }
+}
+
+// Copies of one history from several computers (random messages and preambles, some a long
+// message's, some copies unreadable), merged in one run into a QIP history or none: in one pass
+// (every copy begun before the first is told finished), with the file, the results and the
+// failures that merging them one after another gives.
+TEST(Merge, CopiesMergedInOnePassGiveWhatMergesOneAfterAnotherGive) {
+  std::mt19937 random(20071215);
+  auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  auto messages = [&] {
+    static const char* const kTexts[] = {"hi", "ho", "hi\r\nthere", ""};
+    static const char* const kTimes[] = {"", "10:00:00", "10:00:01", "10:00:02"};
+    std::vector<Message> list(below(7));
+    for (Message& m : list) {
+      m = below(12) == 0 ? Long
+                         : Message{below(2) ? "Fox" : "Owl", kTimes[below(4)], kTexts[below(4)]};
+    }
+    return list;
+  };
+  static const char* const kPreambles[] = {"", "", "from the laptop\r\n", "old pc\r\n"};
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const int count = 2 + static_cast<int>(below(3));
+    std::vector<std::string> copies;
+    std::vector<std::string> sources;
+    for (int copy = 0; copy < count; ++copy) {
+      copies.push_back(dir / ("copy" + std::to_string(copy)));
+      std::filesystem::create_directory(copies.back());
+      sources.push_back(copies.back() + "/D[i]Chat_hist_x.txt");
+      if (below(8) == 0) {
+        std::filesystem::create_directory(sources.back());  // a history that cannot be read
+      } else {
+        WriteBytes(sources.back(), DiChat(messages(), kPreambles[below(4)]));
+      }
+    }
+    std::optional<std::string> existing;
+    if (below(3) != 0) {
+      existing = below(4) == 0 ? Lf(Qip(messages())) : Qip(messages());
+    }
+    const std::string once = dir / "once";
+    const std::string apart = dir / "apart";
+    for (const std::string& folder : {once, apart}) {
+      std::filesystem::create_directory(folder);
+      if (existing) {
+        WriteBytes(folder + "/x.txt", *existing);
+      }
+    }
+
+    test::RecordingObserver in_one_pass;
+    in_one_pass.go_on = true;
+    int begun_before_finished = -1;
+    in_one_pass.after_file = [&](int) {
+      std::set<std::string> begun;
+      for (const std::string& told : in_one_pass.progress) {
+        begun.insert(told.substr(0, told.find(':')));
+      }
+      if (begun_before_finished < 0) {
+        begun_before_finished = static_cast<int>(begun.size());
+      }
+    };
+    std::vector<std::string> folders;
+    for (const std::string& copy : copies) {
+      folders.push_back(copy + "/");
+    }
+    FolderRunList list = FolderRunList::OfCopies(folders, once + "/");
+    RunConversion(list, in_one_pass, {.merge = true});
+
+    std::vector<OutputResult> results;
+    std::vector<int> failed;
+    for (int copy = 0; copy < count; ++copy) {
+      try {
+        results.push_back(
+            ConvertHistory(sources[copy], apart + "/x.txt", nullptr, {.merge = true}));
+      } catch (const Exception&) {
+        failed.push_back(copy);
+      }
+    }
+    ASSERT_EQ(std::filesystem::exists(once + "/x.txt"), std::filesystem::exists(apart + "/x.txt"));
+    if (std::filesystem::exists(apart + "/x.txt")) {
+      ASSERT_EQ(ReadBytes(once + "/x.txt"), ReadBytes(apart + "/x.txt"));
+    }
+    ASSERT_EQ(in_one_pass.failures.size(), failed.size());
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+      EXPECT_EQ(in_one_pass.failures[i].substr(0, in_one_pass.failures[i].find(':')),
+                std::to_string(failed[i]));
+    }
+    ASSERT_EQ(in_one_pass.results.size(), results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(in_one_pass.results[i].change, results[i].change) << "copy " << i;
+      EXPECT_EQ(in_one_pass.results[i].added, results[i].added) << "copy " << i;
+      EXPECT_EQ(in_one_pass.results[i].present, results[i].present) << "copy " << i;
+    }
+    if (failed.empty()) {
+      EXPECT_EQ(begun_before_finished, count) << "one pass";
+    }
   }
 }
 
