@@ -13,16 +13,6 @@ namespace {
 // Messages up to this size are held whole: nearly every one, so that both files are read once.
 constexpr std::size_t kHoldLimit = TextBuffers::kBlockSize;
 
-// `from` into `to`, whose room for bytes `from` gets in turn, for the next message its stream
-// splits into it.
-void GiveOut(HistoryMessage& from, HistoryMessage& to) {
-  to.place = from.place;
-  to.time = from.time;
-  to.source = from.source;
-  to.preamble = from.preamble;
-  to.held.swap(from.held);
-}
-
 }  // namespace
 
 MergedMessages::MergedMessages(MessageStream& kept, MessageStream& added,
@@ -75,7 +65,9 @@ bool MergedMessages::Next(HistoryMessage& message) {
     message = std::move(preamble_[preamble_given_++]);
     return true;
   }
-  if (have_kept_ && (!have_added_ || kept_message_.time <= added_message_.time)) {
+  // Two messages known to be the same have the same time.
+  if (have_kept_ &&
+      (heads_same_ || !have_added_ || kept_message_.Time() <= added_message_.Time())) {
     GiveKept(message);
     return true;
   }
@@ -91,8 +83,8 @@ bool MergedMessages::Next(HistoryMessage& message) {
 }
 
 bool MergedMessages::HeadsSame() {
-  return kept_message_.time == added_message_.time &&
-         compare_.Same(MessageBytes::Of(kept_message_), MessageBytes::Of(added_message_));
+  // The same lines have the same header, and so the same time.
+  return compare_.Same(MessageBytes::Of(kept_message_), MessageBytes::Of(added_message_));
 }
 
 void MergedMessages::GiveKept(HistoryMessage& message) {
@@ -100,23 +92,23 @@ void MergedMessages::GiveKept(HistoryMessage& message) {
   const bool same = heads_same_ || (have_added_ && HeadsSame());
   heads_same_ = false;
   if (!same) {
-    untaken_.Add(kept_message_, have_added_ && added_message_.time == 0);
+    untaken_.Add(kept_message_, have_added_ && added_message_.Time() == 0);
   }
-  GiveOut(kept_message_, message);
+  message.TakeFrom(kept_message_);
   have_kept_ = kept_.Next(kept_message_);
   if (same) {
     // The same message next in both streams, as when a file is merged with its own copy: it
     // stands for that added message and no other.
     ++counts_.present;
-    NextAdded(added_message_.time);
+    NextAdded(added_message_);
   }
 }
 
 void MergedMessages::GiveAdded(HistoryMessage& message) {
-  GiveOut(added_message_, message);
+  message.TakeFrom(added_message_);
   ++counts_.added;
   counts_.changed = true;
-  NextAdded(message.time);
+  NextAdded(message);
 }
 
 // The next added message. One that the kept stream's next message equals is left to it; one
@@ -124,10 +116,13 @@ void MergedMessages::GiveAdded(HistoryMessage& message) {
 // is given out. So a file merged with a history looks to that history's next merge as the file
 // before it did, every message given out and found alike, and that merge adds nothing: the
 // history's added messages are found next in the file, the others where they were found before.
-void MergedMessages::NextAdded(std::uint64_t time) {
+void MergedMessages::NextAdded(const HistoryMessage& taken) {
+  // Only messages without a time wait for the time to change, and none is held while none waits.
+  const bool timeless_held = untaken_.HoldsTimeless();
+  std::uint64_t time = timeless_held ? taken.Time() : 0;
   for (;;) {
     have_added_ = added_.Next(added_message_);
-    if (!have_added_ || added_message_.time != time) {
+    if (timeless_held && (!have_added_ || added_message_.Time() != time)) {
       untaken_.ConvertedTimeChanged();
     }
     if (!have_added_) {
@@ -137,11 +132,11 @@ void MergedMessages::NextAdded(std::uint64_t time) {
       heads_same_ = true;  // given out next, its time being the added one's
       return;
     }
-    if (!untaken_.Take(MessageBytes::Of(added_message_), added_message_.time)) {
+    if (!untaken_.Take(added_message_)) {
       return;
     }
     ++counts_.present;
-    time = added_message_.time;
+    time = timeless_held ? added_message_.Time() : 0;
   }
 }
 

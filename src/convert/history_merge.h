@@ -87,8 +87,8 @@ class MergedMessages final : public MessageStream {
   void Begin();
   void GiveKept(HistoryMessage& message);
   void GiveAdded(HistoryMessage& message);
-  // The added message after one of time `time`, as NextAdded in the .cpp tells.
-  void NextAdded(std::uint64_t time);
+  // The added message after `taken`, as NextAdded in the .cpp tells.
+  void NextAdded(const HistoryMessage& taken);
   bool HeadsSame();
 
   MessageStream& kept_;

@@ -178,7 +178,14 @@ bool SplitMessages::TakeInBlock() {
         at_line_start_ = false;
         break;
       }
-      header_time_ = TimeOfHeader(std::string_view(at, static_cast<std::size_t>(lf - at)));
+      const std::string_view header(at, static_cast<std::size_t>(lf - at));
+      if (holding_ && message_->held.size() + rest_.size() <= hold_limit_) {
+        // Held whole whatever of the block is taken: its time is read when asked for.
+        header_at_ = message_->place.size + static_cast<std::size_t>(at - begin);
+        header_size_ = header.size();
+      } else {
+        header_time_ = TimeOfHeader(header);
+      }
       at = lf + 1;
       line_ = Line::kText;
       if (stops_at(at)) {
@@ -257,6 +264,11 @@ void SplitMessages::Take(std::string_view bytes) {
     message.held.append(bytes);
   } else {
     holding_ = false;  // too large: hashed instead, and read again when needed
+    if (header_size_ != std::string::npos) {
+      // The header, held so far, is read before its bytes go.
+      header_time_ = TimeOfHeader(std::string_view(message.held).substr(header_at_, header_size_));
+      header_size_ = std::string::npos;
+    }
     hash_.Reset();
     hash_.Add(message.held);
     hash_.Add(bytes);
@@ -288,11 +300,11 @@ bool SplitMessages::Next(HistoryMessage& message) {
   message_ = &message;
   message.place = {offset_, 0, 0, 0, false};
   message.held.clear();
-  message.time = 0;
   message.source = &source_;
   message.preamble = !begun_;
   holding_ = true;
   header_time_.reset();
+  header_size_ = std::string::npos;
   line_ = begun_ ? Line::kMarker : Line::kText;  // a message begins with the marker line found
   begun_ = true;
   for (;;) {
@@ -322,10 +334,20 @@ bool SplitMessages::Next(HistoryMessage& message) {
     message.place.lone_line_feeds = hash_.LoneLineFeeds();
     message.place.hashed = true;
   }
-  if (!message.preamble) {
-    message.time = header_time_.value_or(0);
+  if (header_size_ != std::string::npos) {
+    message.SetHeader(header_at_, header_size_);
+  } else {
+    message.SetTime(message.preamble ? 0 : header_time_.value_or(0));
   }
   return true;
+}
+
+std::uint64_t HistoryMessage::Time() const {
+  if (header_size_ > 0) {
+    time_ = TimeOfHeader(std::string_view(held).substr(header_at_, header_size_)).value_or(0);
+    header_size_ = 0;
+  }
+  return time_;
 }
 
 }  // namespace ravelin

@@ -58,11 +58,6 @@ struct MessagePlace {
 
 struct HistoryMessage {
   MessagePlace place;
-  // Its time (HeaderTime); 0, before every time, when its header shows none, so that a merge
-  // gives it out at once after the message before it in its stream. A time is read from the
-  // message's own bytes only: a message has the same time in every file that holds it. 0 for a
-  // preamble.
-  std::uint64_t time = 0;
   // All its bytes while there are few enough to hold; none otherwise.
   std::string held;
   // Where its bytes are read again: the stream it was split from.
@@ -71,6 +66,40 @@ struct HistoryMessage {
   // message.
   bool preamble = false;
   bool Whole() const { return held.size() == place.size; }
+
+  // Its time (HeaderTime); 0, before every time, when its header shows none, so that a merge
+  // gives it out at once after the message before it in its stream. A time is read from the
+  // message's own bytes only: a message has the same time in every file that holds it. 0 for a
+  // preamble. Read from the bytes held when first asked for: a merge of equal messages needs
+  // none.
+  std::uint64_t Time() const;
+  void SetTime(std::uint64_t time) {
+    time_ = time;
+    header_size_ = 0;
+  }
+  // The time is that of the header line at `at` in `held`, `size` bytes without its LF.
+  void SetHeader(std::size_t at, std::size_t size) {
+    time_ = 0;
+    header_at_ = static_cast<std::uint32_t>(at);
+    header_size_ = static_cast<std::uint32_t>(size);
+  }
+
+  // All of `from` into this message, whose room for bytes `from` gets in turn: for the next
+  // message its stream puts there.
+  void TakeFrom(HistoryMessage& from) {
+    place = from.place;
+    held.swap(from.held);
+    source = from.source;
+    preamble = from.preamble;
+    time_ = from.time_;
+    header_at_ = from.header_at_;
+    header_size_ = from.header_size_;
+  }
+
+ private:
+  mutable std::uint64_t time_ = 0;
+  mutable std::uint32_t header_at_ = 0;
+  mutable std::uint32_t header_size_ = 0;  // of a header not read yet
 };
 
 // Messages one after another.
@@ -124,6 +153,10 @@ class SplitMessages final : public MessageStream {
   Line line_ = Line::kText;
   std::string header_tail_;  // the last bytes of the header line at hand
   std::optional<std::uint64_t> header_time_;
+  // Where the message's header line stands in its bytes held, when its time is read only when
+  // asked for (npos: it is not).
+  std::size_t header_at_ = 0;
+  std::size_t header_size_ = std::string::npos;
   bool begun_ = false;  // the preamble has been given
   bool over_ = false;   // every message has been given
   HistoryMessage* message_ = nullptr;

@@ -71,7 +71,8 @@ void UntakenMessages::Remove(std::uint32_t at) {
 }
 
 void UntakenMessages::Add(const HistoryMessage& message, bool converted_waits) {
-  if (message.time == 0 && !converted_waits) {
+  const std::uint64_t time = message.Time();
+  if (time == 0 && !converted_waits) {
     return;
   }
   if (held_ == kMostHeld) {
@@ -93,7 +94,7 @@ void UntakenMessages::Add(const HistoryMessage& message, bool converted_waits) {
   entry.place.lone_line_feeds = lone_line_feeds;
   entry.place.hashed = true;
   entry.source = message.source;
-  entry.time = message.time;
+  entry.time = time;
   std::uint32_t& first = Bucket(hash);
   entry.bucket_prev = kNone;
   entry.bucket_next = first;
@@ -102,7 +103,7 @@ void UntakenMessages::Add(const HistoryMessage& message, bool converted_waits) {
   }
   first = at;
   Append(ListOf(entry), at);
-  ++TimeCount(message.time);
+  ++TimeCount(time);
   ++held_;
 }
 
@@ -112,10 +113,15 @@ void UntakenMessages::ConvertedTimeChanged() {
   }
 }
 
-bool UntakenMessages::Take(const MessageBytes& message, std::uint64_t time) {
-  if (held_ == 0 || TimeCount(time) == 0) {
+bool UntakenMessages::Take(const HistoryMessage& converted) {
+  if (held_ == 0) {
     return false;
   }
+  const std::uint64_t time = converted.Time();
+  if (TimeCount(time) == 0) {
+    return false;
+  }
+  const MessageBytes message = MessageBytes::Of(converted);
   const std::uint64_t hash = compare_.Hash(message);
   for (std::uint32_t at = Bucket(hash); at != kNone; at = entries_[at].bucket_next) {
     const Entry& entry = entries_[at];

@@ -32,10 +32,12 @@ class UntakenMessages {
   void Add(const HistoryMessage& message, bool converted_waits);
   // The converted messages' time changed: those without a time are held no more.
   void ConvertedTimeChanged();
-  // Takes an existing message with the bytes of the converted message `message` (of the time
-  // `time`): a message stands for one converted message only, so that a message sent twice in
-  // one second is kept twice. Whether there was one.
-  bool Take(const MessageBytes& message, std::uint64_t time);
+  // Takes an existing message with the bytes of the converted message `message`: a message
+  // stands for one converted message only, so that a message sent twice in one second is kept
+  // twice. Whether there was one.
+  bool Take(const HistoryMessage& message);
+  // Whether any held message has no time.
+  bool HoldsTimeless() const { return timeless_.first != kNone; }
 
   std::size_t Held() const { return held_; }
 

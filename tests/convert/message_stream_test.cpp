@@ -54,7 +54,7 @@ std::vector<std::string> Messages(const std::string& bytes, std::size_t block,
     EXPECT_EQ(message.preamble, found.empty());
     EXPECT_LE(message.place.offset + message.place.size, bytes.size());
     std::string shown = bytes.substr(message.place.offset, message.place.size);
-    shown.append("@").append(std::to_string(message.time));
+    shown.append("@").append(std::to_string(message.Time()));
     if (message.Whole()) {
       EXPECT_EQ(message.held, bytes.substr(message.place.offset, message.place.size));
     }
@@ -216,7 +216,7 @@ TEST(SplitMessages, AMessageLargerThanTheLimitIsHashedNotHeld) {
     EXPECT_TRUE(first.place.hashed);
     EXPECT_EQ(first.place.size, bytes.size() / 2);
     EXPECT_EQ(first.place.hash, second.place.hash);
-    EXPECT_EQ(first.time, second.time);
+    EXPECT_EQ(first.Time(), second.Time());
   }
 }
 

@@ -22,7 +22,7 @@ class Existing final : public MessageSource {
     message.place.offset = bytes_.size();
     message.place.size = text.size();
     message.held = text;
-    message.time = time;
+    message.SetTime(time);
     message.source = this;
     bytes_ += text;
     return message;
@@ -37,19 +37,16 @@ class Existing final : public MessageSource {
   std::string path_ = "x.txt";
 };
 
-// A converted message: its own bytes, held.
-struct Converted {
-  explicit Converted(std::string text) : text(std::move(text)) { place.size = this->text.size(); }
-  std::string text;
-  MessagePlace place;
-  MessageBytes Bytes(MessageSource& source) const { return {place, text, source}; }
-};
-
 class UntakenMessagesTest : public testing::Test {
  protected:
+  // Whether a converted message of `text`'s bytes, held, of the time `time`, is taken.
   bool Take(const std::string& text, std::uint64_t time) {
-    const Converted converted(text);
-    return untaken.Take(converted.Bytes(existing), time);
+    HistoryMessage converted;
+    converted.place.size = text.size();
+    converted.held = text;
+    converted.source = &existing;
+    converted.SetTime(time);
+    return untaken.Take(converted);
   }
 
   Existing existing;
