@@ -45,6 +45,9 @@
 
 namespace ravelin {
 
+// Messages up to this size are held whole: nearly every one, so that both files are read once.
+inline constexpr std::size_t kMergeHoldLimit = TextBuffers::kBlockSize;
+
 struct MergeCounts {
   std::uint64_t added = 0;    // converted messages written into the result
   std::uint64_t present = 0;  // converted messages the existing file held already
@@ -121,32 +124,5 @@ std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
                                         MergedOutput& output,
                                         NotQipHistory not_qip = NotQipHistory::kFail,
                                         int* failed = nullptr);
-
-// An open history and the block it is converted through.
-struct MergedHistory {
-  LogReader& source;
-  LineBlock& block;
-};
-
-// The conversions of `histories` (copies of one history, each open, each with a block of its
-// own) merged one after another into `existing` in one pass, each read once, the result written
-// into `sink`; the counts of each merge, in order. When it raises, `failed` is the history
-// whose reading or merge failed (its place in `histories`), or -1 for a failure of the
-// existing file or the output. `context` is told after each block read of any file.
-std::vector<MergeCounts> MergeConversions(const std::vector<MergedHistory>& histories,
-                                          ExistingHistory& existing, OutputSink* sink,
-                                          RunContext& context, int& failed);
-
-// The conversion of the open history `source` (through `block`) merged into `existing`, the
-// result written into `sink`, or nowhere when it is null (a dry run). `context` is told after
-// each block read of either file.
-MergeCounts MergeConversion(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            OutputSink* sink, RunContext& context);
-
-// What replacing `existing` with the conversion of the open history `source` would lose, found
-// as a merge that writes nothing finds it (so that a message sent twice and held once more by
-// the file than by the history counts): `dropped` and `not_qip` of the counts.
-MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
-                            RunContext& context);
 
 }  // namespace ravelin

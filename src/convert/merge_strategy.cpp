@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "convert/conversion_merge.h"
 #include "convert/existing_history.h"
-#include "convert/history_merge.h"
 #include "convert/output_strategy.h"
 #include "convert/output_writer.h"
 #include "platform/merge_turn.h"

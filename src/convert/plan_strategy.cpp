@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "convert/conversion_merge.h"
 #include "convert/existing_history.h"
-#include "convert/history_merge.h"
 #include "convert/output_strategy.h"
 #include "convert/planned_change.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "convert/conversion_merge.h"
 #include "convert/existing_history.h"
-#include "convert/history_merge.h"
 
 namespace ravelin {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "convert/block_writer.h"
+#include "convert/conversion_merge.h"
 #include "convert/engine.h"
 #include "convert/file_progress.h"
-#include "convert/history_merge.h"
 #include "convert/output_batch.h"
 #include "convert/own_files.h"
 #include "platform/replacement.h"
