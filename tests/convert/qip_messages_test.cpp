@@ -81,6 +81,17 @@ TEST(MarkerLine, TellsMarkerLinesOfEitherDirectionAndTheirLineEnds) {
     EXPECT_EQ(IsQipMarkerLine(c.start.substr(0, lf == std::string::npos ? lf : lf + 1)),
               c.size != 0);
   }
+  // Any other byte anywhere in the marker makes it text, as its line does.
+  for (std::size_t at = 0; at < right.size(); ++at) {
+    for (char other : {'x', '=', '\0', '>', '<', '-'}) {
+      std::string start = right + "\r\nFox";
+      if (start[at] == other || (at == 38 && other == '<')) {
+        continue;
+      }
+      start[at] = other;
+      EXPECT_EQ(MarkerLineSize(start), 0u) << "byte " << at << " as " << other;
+    }
+  }
 }
 
 }  // namespace
