@@ -266,6 +266,60 @@ TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
   EXPECT_EQ(NamesIn(destination.Path()).size(), static_cast<std::size_t>(count));
 }
 
+// Batches go in place while the next one fills: a run of several leaves every output in place,
+// and a flush that fails for a later batch leaves the batches before it in place and nothing of
+// it or of those after it, the failure told for its first file.
+TEST(BatchFault, BatchesPutInPlaceWhileTheNextFillsLoseNothing) {
+  struct Case {
+    const char* name;
+    int failing_flush;  // 1 for the first batch's; 0 for none
+    int in_place;       // outputs of the run in place at its end
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"every flush works", 0, 150, ""},
+      {"the second batch's flush fails", 2, 64, "I/O error 5"},
+      {"the last batch's flush fails", 3, 128, "I/O error 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir source;
+    TempDir destination;
+    const int count = 150;  // two full batches and part of a third
+    auto name_of = [](int i) { return "h" + std::to_string(100 + i) + ".txt"; };
+    for (int i = 0; i < count; ++i) {
+      WriteBytes(source / ("D[i]Chat_hist_" + name_of(i)), test::History(name_of(i)));
+      WriteBytes(destination / name_of(i), "old");
+    }
+    static int flushes;
+    static int failing_flush;
+    flushes = 0;
+    failing_flush = c.failing_flush;
+    SwappedCalls restore;
+    platform::Calls().syncfs = [](int fd) {
+      if (++flushes == failing_flush) {
+        errno = EIO;
+        return -1;
+      }
+      return ::syncfs(fd);
+    };
+    test::RecordingObserver observer;
+    EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), c.failure);
+    EXPECT_EQ(observer.finished, c.in_place);
+    if (c.failing_flush > 0) {
+      EXPECT_EQ(observer.failures, (std::vector<std::string>{std::to_string(c.in_place) +
+                                                             ":I/O error 5:" + destination.Path() +
+                                                             "\\" + name_of(c.in_place)}));
+    }
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(ReadBytes(destination / name_of(i)),
+                i < c.in_place ? test::Converted(name_of(i)) : "old")
+          << name_of(i);
+    }
+    EXPECT_EQ(NamesIn(destination.Path()).size(), static_cast<std::size_t>(count));
+  }
+}
+
 // A real full disk: a small tmpfs as the destination (needs root and mount rights; the
 // injected failures above cover the same paths where those are missing).
 class FullDiskTest : public FaultTest {
