@@ -213,8 +213,8 @@ class RunObserver {
   // into: this run waits for that one to finish it (platform/merge_turn.h), with moments to stop
   // and Progress told meanwhile as between blocks.
   virtual void Waiting(int /*number*/) {}
-  // File `number` is converted: its output is in place, or waits in the batch (in a dry run:
-  // what would be done).
+  // File `number` is converted: its output is in place, or waits in the batch or is being put
+  // in place with it (in a dry run: what would be done).
   virtual void Finished(int /*number*/, const OutputResult& /*result*/) {}
   // File `number` failed: reading, writing, or putting its output in place (which can come
   // after it was reported finished, when its batch is committed). True lets the run go on with
@@ -226,8 +226,9 @@ class RunObserver {
 // Converts every file of `list` in order. With `options.merge`, a file that shares the output of
 // the one before (RunList::SharesOutputWithPrevious) is merged into that output once the one
 // before is in place, as a run of its own would merge it then. Outputs that replace files wait in
-// batches, so that many of them cost one flush to disk; a new file with nothing waiting before it,
-// and a merged file, go in place at once. An output decided by a look at the file it replaces (a
+// batches, so that many of them cost one flush to disk, and a full batch goes in place on a
+// second thread while the next fills; a new file with nothing waiting before it, and a merged
+// file, go in place at once. An output decided by a look at the file it replaces (a
 // merge, or a replacement that loses nothing) replaces only that file, unchanged since: a merge is
 // made again from what another program left meanwhile (a few times), and a file changed at every
 // try, or a replaced file changed while its batch waited, fails ("File access denied", the
