@@ -8,15 +8,13 @@
 namespace ravelin {
 namespace {
 
-// Outputs that replace files wait in a batch, so that many of them cost one flush to disk.
-constexpr std::size_t kBatchSize = 64;
-// Outputs waiting under temporary names (where the file system has no files without names)
-// are left behind by a kill: few of them wait at a time.
+// Outputs under temporary names (where the file system has no files without names) are left
+// behind by a kill: few of them wait at a time.
 constexpr std::size_t kTemporaryNamesWaiting = 8;
-// A batch going in place holds two files for each output at most (the new one, and the old one
-// looked at or a second hold on the new one), as many as the next batch fills; the run holds a
-// few more.
-constexpr std::size_t kFilesForThread = 8 * kBatchSize;
+// A batch going in place holds a file for each of its outputs (a few more while one is renamed)
+// and the next batch, filling meanwhile, as many: with the run's own, four times a batch leaves
+// room to spare.
+constexpr std::size_t kFilesForThread = 4 * OutputBatch::kSize;
 
 }  // namespace
 
@@ -56,13 +54,13 @@ void OutputBatch::CommitWhenDue() {
     named += waiting.output.HasTemporaryName() ? 1 : 0;
   }
   const bool single_new = waiting_.size() == 1 && !waiting_.back().output.NeedsFlush();
-  if (!single_new && named < kTemporaryNamesWaiting && waiting_.size() < kBatchSize) {
+  if (!single_new && named < kTemporaryNamesWaiting && waiting_.size() < kSize) {
     return;
   }
   // A full batch of files without names goes in place on the thread. A single new file goes
   // here, at once: handing it over would cost more than it saves. So do outputs under temporary
   // names, lest more of them wait while others go in place (a kill leaves them all behind).
-  if (waiting_.size() < kBatchSize || named > 0 || !on_thread_) {
+  if (waiting_.size() < kSize || named > 0 || !on_thread_) {
     Commit();
     return;
   }

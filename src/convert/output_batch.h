@@ -5,6 +5,7 @@
 // removal of old files are the second core's work.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ OutputChange ChangeOf(const platform::Replacement& output);
 
 class OutputBatch {
  public:
+  // How many outputs that replace files wait for one flush at most.
+  static constexpr std::size_t kSize = 256;
+
   explicit OutputBatch(RunObserver& observer);
 
   // The complete output of file `number`, whose final path is `path`, waits.

@@ -16,6 +16,7 @@
 
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "convert/output_batch.h"
 #include "platform/posix/system_calls.h"
 #include "support/failing_calls.h"
 #include "support/histories.h"
@@ -237,7 +238,7 @@ TEST_F(FaultTest, EveryFailedReadOfTheLookLeavesTheOldOutputWhole) {
 TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
   TempDir source;
   TempDir destination;
-  const int count = 70;  // more than one batch
+  const int count = static_cast<int>(OutputBatch::kSize) + 6;  // more than one batch
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "h%d.txt", 100 + i);
@@ -276,17 +277,20 @@ TEST(BatchFault, BatchesPutInPlaceWhileTheNextFillsLoseNothing) {
     int in_place;       // outputs of the run in place at its end
     const char* failure;
   };
+  const int batch = static_cast<int>(OutputBatch::kSize);
+  const int count = 2 * batch + 22;  // two full batches and part of a third
   const Case cases[] = {
-      {"every flush works", 0, 150, ""},
-      {"the second batch's flush fails", 2, 64, "I/O error 5"},
-      {"the last batch's flush fails", 3, 128, "I/O error 5"},
+      {"every flush works", 0, count, ""},
+      {"the second batch's flush fails", 2, batch, "I/O error 5"},
+      {"the last batch's flush fails", 3, 2 * batch, "I/O error 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir source;
     TempDir destination;
-    const int count = 150;  // two full batches and part of a third
-    auto name_of = [](int i) { return "h" + std::to_string(100 + i) + ".txt"; };
+    auto name_of = [](int i) {
+      return std::string("h").append(std::to_string(100 + i)).append(".txt");
+    };
     for (int i = 0; i < count; ++i) {
       WriteBytes(source / ("D[i]Chat_hist_" + name_of(i)), test::History(name_of(i)));
       WriteBytes(destination / name_of(i), "old");
