@@ -213,8 +213,8 @@ class RunObserver {
   // into: this run waits for that one to finish it (platform/merge_turn.h), with moments to stop
   // and Progress told meanwhile as between blocks.
   virtual void Waiting(int /*number*/) {}
-  // File `number` is converted: its output is in place, or waits in the batch (in a dry run:
-  // what would be done).
+  // File `number` is converted: its output is in place, or waits in the batch or is being put
+  // in place with it (in a dry run: what would be done).
   virtual void Finished(int /*number*/, const OutputResult& /*result*/) {}
   // File `number` failed: reading, writing, or putting its output in place (which can come
   // after it was reported finished, when its batch is committed). True lets the run go on with
@@ -223,21 +223,21 @@ class RunObserver {
   virtual bool Failed(int /*number*/, const Exception& /*failure*/) { return false; }
 };
 
-// Converts every file of `list` in order. With `options.merge`, files that share the output of
-// the one before (RunList::SharesOutputWithPrevious) are merged with it in one pass, with the
-// output, results and failures that merging them one after another gives; a dry run tells
-// each copy's merge so, and the bytes of the output it writes once with the last that changes
-// it. Outputs that replace files wait in
-// batches, so that many of them cost one flush to disk; a new file with nothing waiting before it,
-// and a merged file, go in place at once. An output decided by a look at the file it replaces (a
-// merge, or a replacement that loses nothing) replaces only that file, unchanged since: a merge is
-// made again from what another program left meanwhile (a few times), and a file changed at every
-// try, or a replaced file changed while its batch waited, fails ("File access denied", the
-// reason platform::kChangedMeanwhileReason) and stays as the other program left it. Whatever ends
-// the run (its end, a failure, a stop), every output of a file counted as finished is in place
-// first. A run never replaces a history of its list nor an output it wrote itself (two names that
-// meet on a folder that ignores case): that file fails with "File access denied". A request to stop
-// is honoured between blocks: the file being written is dropped and StopRequested raised. With
+// Converts every file of `list` in order. With `options.merge`, files that share the output of the
+// one before (RunList::SharesOutputWithPrevious) are merged with it in one pass, with the output,
+// results and failures that merging them one after another gives; a dry run tells each copy's merge
+// so, and the bytes of the output it writes once with the last that changes it. Outputs that
+// replace files wait in batches, so that many of them cost one flush to disk, and a full batch goes
+// in place on a second thread while the next fills; a new file with nothing waiting before it, and
+// a merged file, go in place at once. An output decided by a look at the file it replaces (a merge,
+// or a replacement that loses nothing) replaces only that file, unchanged since: a merge is made
+// again from what another program left meanwhile (a few times), and a file changed at every try, or
+// a replaced file changed while its batch waited, fails ("File access denied", the reason
+// platform::kChangedMeanwhileReason) and stays as the other program left it. Whatever ends the run
+// (its end, a failure, a stop), every output of a file counted as finished is in place first. A run
+// never replaces a history of its list nor an output it wrote itself (two names that meet on a
+// folder that ignores case): that file fails with "File access denied". A request to stop is
+// honoured between blocks: the file being written is dropped and StopRequested raised. With
 // `options.merge` an existing output that is not a QIP history fails ("not a QIP history, not
 // merged") unless it holds exactly what the history converts into. Without `merge` or `replace`, an
 // existing output that holds anything the history lacks is looked at once its replacement is

@@ -75,4 +75,8 @@ void CloseReading(FileHandle& file);
 // nothing when the system does not tell.
 std::optional<std::uint64_t> FreeSpaceOf(std::string_view path);
 
+// How many files this process may hold open at once: the limit set for it on POSIX systems;
+// on Windows, where only memory limits handles, as many as a std::size_t counts.
+std::size_t OpenFilesAllowed();
+
 }  // namespace ravelin::platform

@@ -93,30 +93,32 @@ std::string NoHistoriesText() {
       {"Откуда"});
 }
 
+void RunTally::Set(std::size_t at, const File& file) {
+  File& was = results_.at(at);
+  done_ += (file.state == State::kDone ? 1 : 0) - (was.state == State::kDone ? 1 : 0);
+  was = file;
+}
+
 void RunTally::Finished(int number, const OutputResult& result) {
-  results_.at(static_cast<std::size_t>(number)) = {State::kDone, result};
+  Set(static_cast<std::size_t>(number), {State::kDone, result});
 }
 
 void RunTally::Failed(int number) {
   if (number >= 0 && static_cast<std::size_t>(number) < results_.size()) {
-    results_[static_cast<std::size_t>(number)] = {State::kFailed, {}};
+    Set(static_cast<std::size_t>(number), {State::kFailed, {}});
   }
 }
 
 void RunTally::EndAt(int number) {
   for (std::size_t at = static_cast<std::size_t>(std::max(number, 0)); at < results_.size(); ++at) {
     if (results_[at].state == State::kDone) {
-      results_[at] = {};
+      Set(at, {});
     }
   }
 }
 
 int RunTally::Done() const {
-  int done = 0;
-  for (const File& file : results_) {
-    done += file.state == State::kDone ? 1 : 0;
-  }
-  return done;
+  return done_;
 }
 
 int RunTally::FailedCount() const {

@@ -75,7 +75,11 @@ class RunTally {
     State state = State::kWaiting;
     OutputResult result;
   };
+  // Sets file `at`, keeping the count of those done: the window shows it after every file.
+  void Set(std::size_t at, const File& file);
+
   std::vector<File> results_;
+  int done_ = 0;
 };
 
 }  // namespace ravelin::ui

@@ -16,6 +16,7 @@
 
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "convert/output_batch.h"
 #include "platform/posix/system_calls.h"
 #include "support/failing_calls.h"
 #include "support/histories.h"
@@ -237,7 +238,7 @@ TEST_F(FaultTest, EveryFailedReadOfTheLookLeavesTheOldOutputWhole) {
 TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
   TempDir source;
   TempDir destination;
-  const int count = 70;  // more than one batch
+  const int count = static_cast<int>(OutputBatch::kSize) + 6;  // more than one batch
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "h%d.txt", 100 + i);
@@ -264,6 +265,63 @@ TEST(BatchFault, AFullBatchThatFailsItsFlushPutsNoneOfItInPlace) {
     EXPECT_EQ(ReadBytes(destination / name), "old") << name;
   }
   EXPECT_EQ(NamesIn(destination.Path()).size(), static_cast<std::size_t>(count));
+}
+
+// Batches go in place while the next one fills: a run of several leaves every output in place,
+// and a flush that fails for a later batch leaves the batches before it in place and nothing of
+// it or of those after it, the failure told for its first file.
+TEST(BatchFault, BatchesPutInPlaceWhileTheNextFillsLoseNothing) {
+  struct Case {
+    const char* name;
+    int failing_flush;  // 1 for the first batch's; 0 for none
+    int in_place;       // outputs of the run in place at its end
+    const char* failure;
+  };
+  const int batch = static_cast<int>(OutputBatch::kSize);
+  const int count = 2 * batch + 22;  // two full batches and part of a third
+  const Case cases[] = {
+      {"every flush works", 0, count, ""},
+      {"the second batch's flush fails", 2, batch, "I/O error 5"},
+      {"the last batch's flush fails", 3, 2 * batch, "I/O error 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir source;
+    TempDir destination;
+    auto name_of = [](int i) {
+      return std::string("h").append(std::to_string(100 + i)).append(".txt");
+    };
+    for (int i = 0; i < count; ++i) {
+      WriteBytes(source / ("D[i]Chat_hist_" + name_of(i)), test::History(name_of(i)));
+      WriteBytes(destination / name_of(i), "old");
+    }
+    static int flushes;
+    static int failing_flush;
+    flushes = 0;
+    failing_flush = c.failing_flush;
+    SwappedCalls restore;
+    platform::Calls().syncfs = [](int fd) {
+      if (++flushes == failing_flush) {
+        errno = EIO;
+        return -1;
+      }
+      return ::syncfs(fd);
+    };
+    test::RecordingObserver observer;
+    EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), c.failure);
+    EXPECT_EQ(observer.finished, c.in_place);
+    if (c.failing_flush > 0) {
+      EXPECT_EQ(observer.failures, (std::vector<std::string>{std::to_string(c.in_place) +
+                                                             ":I/O error 5:" + destination.Path() +
+                                                             "\\" + name_of(c.in_place)}));
+    }
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(ReadBytes(destination / name_of(i)),
+                i < c.in_place ? test::Converted(name_of(i)) : "old")
+          << name_of(i);
+    }
+    EXPECT_EQ(NamesIn(destination.Path()).size(), static_cast<std::size_t>(count));
+  }
 }
 
 // A real full disk: a small tmpfs as the destination (needs root and mount rights; the

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "platform/posix/native.h"
 #include "platform/posix/system_calls.h"
@@ -137,6 +139,15 @@ std::optional<std::uint64_t> FreeSpaceOf(std::string_view path) {
     return std::nullopt;
   }
   return std::uint64_t{fs.f_bavail} * fs.f_frsize;
+}
+
+std::size_t OpenFilesAllowed() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > std::numeric_limits<std::size_t>::max()) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 }  // namespace ravelin::platform

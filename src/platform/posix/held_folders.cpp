@@ -71,6 +71,14 @@ bool FolderIsFixed(HeldFolder& folder) {
   return folder.fixed == 1;
 }
 
+bool NamesNamelessFiles(HeldFolder& folder) {
+  std::lock_guard<std::mutex> lock(held_mutex);
+  if (folder.names_nameless < 0) {
+    folder.names_nameless = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+  }
+  return folder.names_nameless == 1;
+}
+
 Outcome TakesNewFiles(HeldFolder& folder) {
   std::lock_guard<std::mutex> lock(held_mutex);
   if (folder.new_files < 0) {

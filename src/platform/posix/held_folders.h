@@ -18,6 +18,7 @@ struct HeldFolder {
   int ignores_case = -1;  // whether names that differ only in case meet; -1 until looked at
   int fixed = -1;      // whether it lets no entry be removed or renamed (chattr +a); -1 until then
   int new_files = -1;  // 0 when it takes new files, else the errno why not; -1 until looked at
+  int names_nameless = -1;  // whether a file without a name made in it can be given one
   HeldFolder() = default;
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
@@ -51,5 +52,9 @@ Outcome TakesNewFiles(HeldFolder& folder);
 // cache can answer for the file system), unless `look_only` (a dry run makes nothing: it is
 // then taken to tell case apart). Looked at once for each folder held.
 bool IgnoresCase(HeldFolder& folder, bool look_only = false);
+
+// Whether a file without a name made in the folder can take one: through a privilege (root has
+// it) or through /proc. Looked at once for each folder held.
+bool NamesNamelessFiles(HeldFolder& folder);
 
 }  // namespace ravelin::platform

@@ -129,12 +129,6 @@ Outcome WriteAll(int file, const char* data, std::size_t size) {
   return std::nullopt;
 }
 
-// A file without a name can take one only through a privilege (root has it) or through /proc;
-// where neither is to be had, outputs are written under temporary names from the start.
-bool NamelessFilesCanBeNamed() {
-  return geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
-}
-
 // The permission bits and owner of the file being replaced, given to the new file where the
 // process may, as in-place editors do: a file system that cannot hold them (FAT), or a user who
 // may not give a file away, keeps what the new file has. Any other failure to set them fails
@@ -159,7 +153,9 @@ Outcome KeepModeAndOwner(int fd, const struct stat& now, const struct statx& old
 Outcome CreateNewFile(State& r) {
   const int folder = r.folder->fd;
   int fd = -1;
-  if (NamelessFilesCanBeNamed()) {
+  // Where a file without a name could not take one, outputs are written under temporary names
+  // from the start.
+  if (NamesNamelessFiles(*r.folder)) {
     fd = Calls().open_unnamed(folder, 0666);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
       return FailureFromErrno(errno);
@@ -167,7 +163,11 @@ Outcome CreateNewFile(State& r) {
   }
   if (fd >= 0) {
     r.unnamed = true;
-    LockWholeFile(fd, true);  // before it has any name, which it then takes held
+    // Before it has any name, which it then takes held. A new file takes its final name
+    // directly, never a temporary one: no cleanup can meet it, and it needs no lock.
+    if (r.replaced) {
+      LockWholeFile(fd, true);
+    }
   } else if (auto failure = WithFreeTempName(r.temp_name, [&](const char* name) {
                fd = CreateHeldTemporaryFile(folder, name);
                return fd >= 0 ? 0 : -1;
@@ -440,15 +440,17 @@ Outcome PutInPlace(State& r) {
       return failure;
     }
     r.unnamed = false;
+    if (at_final_name) {
+      // In place: no temporary name to hold.
+      if (auto failure = CloseWritten(r)) {
+        unlinkat(folder, r.final_name.c_str(), 0);
+        return failure;
+      }
+      return std::nullopt;
+    }
     r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);
     if (auto failure = CloseWritten(r)) {
-      if (at_final_name) {
-        unlinkat(folder, r.final_name.c_str(), 0);
-      }
       return failure;  // a temporary name is removed with the state
-    }
-    if (at_final_name) {
-      return std::nullopt;
     }
   } else {
     r.holder = fcntl(static_cast<int>(r.file), F_DUPFD_CLOEXEC, 0);

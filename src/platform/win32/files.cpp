@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/win32/native.h"
 
@@ -128,6 +129,10 @@ std::optional<std::uint64_t> FreeSpaceOf(std::string_view path) {
     return std::nullopt;
   }
   return available.QuadPart;
+}
+
+std::size_t OpenFilesAllowed() {
+  return std::numeric_limits<std::size_t>::max();
 }
 
 }  // namespace ravelin::platform
