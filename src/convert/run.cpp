@@ -61,42 +61,29 @@ class Run {
   Run(RunList& list, RunObserver& observer, const RunOptions& options)
       : workspace_(list, observer, options), strategy_(StrategyFor(workspace_)) {}
 
-  // Converts file `number`; its output waits in the batch or is in place. A failure of the file
-  // goes to the observer, and ends the run unless the observer goes on.
-  void Convert(int number);
-  // Merges files `copies`, copies of one history that share its output, in one pass, with the
-  // outputs, results and failures that merging them one after another gives: where one fails,
-  // those before it are merged by a pass of their own, its failure goes to the observer, and
-  // those after it are merged into what that left.
-  void MergeCopies(std::vector<int> copies);
+  // Converts `files`: one history, or copies of one history that share its output, merged in
+  // one pass with the outputs, results and failures that merging them one after another gives.
+  // Their outputs wait in the batch or are in place. A failure of a file goes to the observer,
+  // and ends the run unless the observer goes on; where a copy fails, those before it are
+  // merged by a pass of their own first, and those after it are merged into what that left.
+  void Convert(std::vector<int> files);
   // Puts every waiting output in place (OutputBatch::Commit).
   void CommitPending() { workspace_.batch.Commit(); }
 
  private:
-  OutputResult ConvertFile(int number);
-  // The file's work, its failure (an exception) caught; a failure for want of file handles is
-  // tried once more after the waiting outputs, which hold handles, are put in place.
-  std::exception_ptr TryConvertFile(int number, OutputResult& result);
-  std::vector<OutputResult> MergeCopiesOnce(const std::vector<int>& copies, std::size_t& failed);
-  // A pass over `copies`, its failure caught, with `failed` the place of the file it is.
-  std::exception_ptr TryMergeCopies(const std::vector<int>& copies,
-                                    std::vector<OutputResult>& results, std::size_t& failed);
+  // One pass over `files`, each history opened in turn (the first through the run's own
+  // block), with `failed` the place of the file a failure is.
+  std::vector<OutputResult> ConvertOnce(const std::vector<int>& files, std::size_t& failed);
+  // The pass, its failure (an exception) caught; a failure for want of file handles is tried
+  // once more after the waiting outputs, which hold handles, are put in place.
+  std::exception_ptr TryConvert(const std::vector<int>& files, std::vector<OutputResult>& results,
+                                std::size_t& failed);
   std::exception_ptr OutOfMemory(int number);
   bool GoesOn(int number, std::exception_ptr failure);
 
   RunWorkspace workspace_;
   std::unique_ptr<OutputStrategy> strategy_;
 };
-
-OutputResult Run::ConvertFile(int number) {
-  LogReader source(workspace_.buffers);
-  source.Open(workspace_.list.SourcePath(number));
-  workspace_.observer.Started(number, source.SizeWhenOpened());
-  FileProgress progress(workspace_.observer, number, source);
-  // The output is begun once the history is open, so that a history's failures come first.
-  const std::string path = workspace_.list.OutputPath(number);
-  return strategy_->Make(number, path, source, progress);
-}
 
 std::exception_ptr Run::OutOfMemory(int number) {
   // No memory for this file's work: its failure, named, like any other.
@@ -108,35 +95,14 @@ std::exception_ptr Run::OutOfMemory(int number) {
   return std::make_exception_ptr(EFileError("Out of memory", path));
 }
 
-std::exception_ptr Run::TryConvertFile(int number, OutputResult& result) {
-  for (int attempt = 0;; ++attempt) {
-    std::exception_ptr failure;
-    try {
-      StopIfAsked();
-      result = ConvertFile(number);
-      return nullptr;
-    } catch (const std::bad_alloc&) {
-      failure = OutOfMemory(number);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (attempt > 0 || workspace_.batch.Empty() || !IsTooManyOpenFiles(failure)) {
-      return failure;
-    }
-    CommitPending();
-  }
-}
-
-std::vector<OutputResult> Run::MergeCopiesOnce(const std::vector<int>& copies,
-                                               std::size_t& failed) {
-  // Each copy's history opened in turn, the first through the run's own block.
-  while (workspace_.copy_buffers.size() + 1 < copies.size()) {
+std::vector<OutputResult> Run::ConvertOnce(const std::vector<int>& files, std::size_t& failed) {
+  while (workspace_.copy_buffers.size() + 1 < files.size()) {
     workspace_.copy_buffers.emplace_back();
   }
   std::vector<std::unique_ptr<LogReader>> sources;
   std::vector<LogReader*> open;
-  for (failed = 0; failed < copies.size(); ++failed) {
-    const int number = copies[failed];
+  for (failed = 0; failed < files.size(); ++failed) {
+    const int number = files[failed];
     sources.push_back(std::make_unique<LogReader>(
         failed == 0 ? workspace_.buffers : workspace_.copy_buffers[failed - 1]));
     sources.back()->Open(workspace_.list.SourcePath(number));
@@ -144,25 +110,29 @@ std::vector<OutputResult> Run::MergeCopiesOnce(const std::vector<int>& copies,
     workspace_.observer.Started(number, sources.back()->SizeWhenOpened());
   }
   failed = 0;
-  FileProgress progress(workspace_.observer, copies.front(), *open.front());
+  FileProgress progress(workspace_.observer, files.front(), *open.front());
   for (std::size_t i = 1; i < open.size(); ++i) {
     progress.IncludeCopy(*open[i]);
   }
-  const std::string path = workspace_.list.OutputPath(copies.front());
-  return strategy_->MergeCopies(copies, path, open, progress, failed);
+  // The output is begun once the histories are open, so that a history's failures come first.
+  const std::string path = workspace_.list.OutputPath(files.front());
+  if (files.size() == 1) {
+    return {strategy_->Make(files.front(), path, *open.front(), progress)};
+  }
+  return strategy_->MergeCopies(files, path, open, progress, failed);
 }
 
-std::exception_ptr Run::TryMergeCopies(const std::vector<int>& copies,
-                                       std::vector<OutputResult>& results, std::size_t& failed) {
+std::exception_ptr Run::TryConvert(const std::vector<int>& files,
+                                   std::vector<OutputResult>& results, std::size_t& failed) {
   for (int attempt = 0;; ++attempt) {
     std::exception_ptr failure;
     failed = 0;
     try {
       StopIfAsked();
-      results = MergeCopiesOnce(copies, failed);
+      results = ConvertOnce(files, failed);
       return nullptr;
     } catch (const std::bad_alloc&) {
-      failure = OutOfMemory(copies[failed]);
+      failure = OutOfMemory(files[failed]);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -183,41 +153,28 @@ bool Run::GoesOn(int number, std::exception_ptr failure) {
   }
 }
 
-void Run::Convert(int number) {
-  OutputResult result;
-  if (std::exception_ptr failure = TryConvertFile(number, result)) {
-    // Whatever ended this file's work, the outputs waiting before it go in place first; a
-    // failure there is the earlier one and is raised instead.
-    CommitPending();
-    if (!GoesOn(number, failure)) {
-      std::rethrow_exception(failure);
-    }
-    return;
-  }
-  workspace_.batch.CommitWhenDue();
-  workspace_.observer.Finished(number, result);
-}
-
-void Run::MergeCopies(std::vector<int> copies) {
-  while (!copies.empty()) {
+void Run::Convert(std::vector<int> files) {
+  while (!files.empty()) {
     std::vector<OutputResult> results;
     std::size_t failed = 0;
-    const std::exception_ptr failure = TryMergeCopies(copies, results, failed);
-    if (!failure) {
-      workspace_.batch.CommitWhenDue();
-      for (std::size_t i = 0; i < copies.size(); ++i) {
-        workspace_.observer.Finished(copies[i], results[i]);
+    if (const std::exception_ptr failure = TryConvert(files, results, failed)) {
+      if (failed > 0 && IsFileFailure(failure)) {
+        Convert(std::vector<int>(files.begin(), files.begin() + static_cast<long>(failed)));
       }
-      return;
+      // Whatever ended this file's work, the outputs waiting before it go in place first; a
+      // failure there is the earlier one and is raised instead.
+      CommitPending();
+      if (!GoesOn(files[failed], failure)) {
+        std::rethrow_exception(failure);
+      }
+      files.erase(files.begin(), files.begin() + static_cast<long>(failed) + 1);
+      continue;
     }
-    if (failed > 0 && IsFileFailure(failure)) {
-      MergeCopies(std::vector<int>(copies.begin(), copies.begin() + static_cast<long>(failed)));
+    workspace_.batch.CommitWhenDue();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      workspace_.observer.Finished(files[i], results[i]);
     }
-    CommitPending();
-    if (!GoesOn(copies[failed], failure)) {
-      std::rethrow_exception(failure);
-    }
-    copies.erase(copies.begin(), copies.begin() + static_cast<long>(failed) + 1);
+    return;
   }
 }
 
@@ -258,15 +215,11 @@ void RunConversion(RunList& list, RunObserver& observer, const RunOptions& optio
   const int count = list.Count();
   for (int number = 0; number < count;) {
     // Copies of one history are merged in one pass.
-    std::vector<int> copies{number++};
+    std::vector<int> files{number++};
     while (options.merge && number < count && list.SharesOutputWithPrevious(number)) {
-      copies.push_back(number++);
+      files.push_back(number++);
     }
-    if (copies.size() == 1) {
-      run.Convert(copies.front());
-    } else {
-      run.MergeCopies(std::move(copies));
-    }
+    run.Convert(std::move(files));
   }
   run.CommitPending();
   // A stop asked for while the last outputs went to disk ends the run as a stop all the same,
