@@ -13,32 +13,29 @@ namespace {
 // reading it fails.
 class MarkedBlocks final : public ByteBlocks {
  public:
-  MarkedBlocks(ByteBlocks& blocks, int& failed, int history)
-      : blocks_(blocks), failed_(failed), history_(history) {}
+  MarkedBlocks(ByteBlocks& blocks, FailureMark mark) : blocks_(blocks), mark_(mark) {}
   bool Next(std::string_view& bytes) override {
     try {
       return blocks_.Next(bytes);
     } catch (...) {
-      failed_ = failed_ < 0 ? history_ : failed_;
+      mark_.Mark();
       throw;
     }
   }
 
  private:
   ByteBlocks& blocks_;
-  int& failed_;
-  int history_;
+  FailureMark mark_;
 };
 
 class MarkedSource final : public MessageSource {
  public:
-  MarkedSource(MessageSource& source, int& failed, int history)
-      : source_(source), failed_(failed), history_(history) {}
+  MarkedSource(MessageSource& source, FailureMark mark) : source_(source), mark_(mark) {}
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     try {
       source_.ReadAt(offset, buffer, size);
     } catch (...) {
-      failed_ = failed_ < 0 ? history_ : failed_;
+      mark_.Mark();
       throw;
     }
   }
@@ -47,18 +44,17 @@ class MarkedSource final : public MessageSource {
 
  private:
   MessageSource& source_;
-  int& failed_;
-  int history_;
+  FailureMark mark_;
 };
 
 // One converted history of a merge: its conversion, read for its messages and read again.
 struct ConvertedSide {
-  ConvertedSide(const MergedHistory& history, RunContext& context, int& failed, int number)
+  ConvertedSide(const MergedHistory& history, RunContext& context, FailureMark mark)
       : conversion(history.source, history.block),
         blocks(conversion, context),
         again(history.source.Path(), context),
-        marked_blocks(blocks, failed, number),
-        marked_again(again, failed, number),
+        marked_blocks(blocks, mark),
+        marked_again(again, mark),
         messages(marked_blocks, marked_again, kMergeHoldLimit) {}
   ConvertedHistory conversion;
   ConvertedBlocks blocks;
@@ -76,12 +72,12 @@ std::vector<MergeCounts> MergeConverted(const std::vector<MergedHistory>& histor
   std::vector<std::unique_ptr<ConvertedSide>> sides;
   std::vector<MessageStream*> streams;
   for (const MergedHistory& history : histories) {
-    sides.push_back(
-        std::make_unique<ConvertedSide>(history, context, failed, static_cast<int>(sides.size())));
+    const FailureMark mark{&failed, static_cast<int>(sides.size())};
+    sides.push_back(std::make_unique<ConvertedSide>(history, context, mark));
     streams.push_back(&sides.back()->messages);
   }
   MergedOutput output(existing, sink);
-  std::vector<MergeCounts> counts = MergeHistories(existing, streams, output, not_qip, &failed);
+  std::vector<MergeCounts> counts = MergeHistories(existing, streams, output, not_qip, failed);
   existing.TellBetweenBlocks(nullptr);
   existing.CheckUnchanged();
   return counts;

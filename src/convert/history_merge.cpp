@@ -8,8 +8,9 @@
 
 namespace ravelin {
 MergedMessages::MergedMessages(MessageStream& kept, MessageStream& added,
-                               const std::string& kept_path, NotQipHistory not_qip)
-    : kept_(kept), added_(added), kept_path_(kept_path), not_qip_(not_qip) {}
+                               const std::string& kept_path, NotQipHistory not_qip,
+                               FailureMark mark)
+    : kept_(kept), added_(added), kept_path_(kept_path), not_qip_(not_qip), mark_(mark) {}
 
 void MergedMessages::Begin() {
   begun_ = true;
@@ -29,9 +30,7 @@ void MergedMessages::Begin() {
   if (!have_kept_ && kept_size > 0) {
     counts_.not_qip = true;
     if (not_qip_ == NotQipHistory::kFail && (have_added_ || !held)) {
-      if (failed_ != nullptr && *failed_ < 0) {
-        *failed_ = index_;  // this merge fails, as it would into the file the others left
-      }
+      mark_.Mark();  // this merge fails, as it would into the file the others left
       throw ENotQipHistory(kept_path_);
     }
   }
@@ -134,13 +133,14 @@ void MergedMessages::NextAdded(const HistoryMessage& taken) {
 
 std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
                                         const std::vector<MessageStream*>& added,
-                                        MergedOutput& output, NotQipHistory not_qip, int* failed) {
+                                        MergedOutput& output, NotQipHistory not_qip, int& failed) {
   SplitMessages kept(existing, existing, kMergeHoldLimit);
   std::vector<std::unique_ptr<MergedMessages>> merges;
   MessageStream* result = &kept;
   for (MessageStream* history : added) {
-    merges.push_back(std::make_unique<MergedMessages>(*result, *history, existing.Path(), not_qip));
-    merges.back()->MarkFailure(failed, static_cast<int>(merges.size() - 1));
+    const FailureMark mark{&failed, static_cast<int>(merges.size())};
+    merges.push_back(
+        std::make_unique<MergedMessages>(*result, *history, existing.Path(), not_qip, mark));
     result = merges.back().get();
   }
   HistoryMessage message;

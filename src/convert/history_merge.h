@@ -64,25 +64,32 @@ enum class NotQipHistory {
   kCount,  // goes on, and tells it in MergeCounts::not_qip
 };
 
+// Which of several merges in one pass, or whose history, failed: the first marked, where a
+// place to mark is given.
+struct FailureMark {
+  int* failed = nullptr;  // -1 until one is marked
+  int index = 0;
+  void Mark() const {
+    if (failed != nullptr && *failed < 0) {
+      *failed = index;
+    }
+  }
+};
+
 // The messages of a merge of two streams: `kept` (rank 0: the existing file's, or what merges
 // into it have given out) and `added` (rank 1: a converted history's), by (time, rank), as the
 // rules above say. Both streams' preambles are read at the first call; a merge of merges is
 // a merge of several histories, one after another, into the existing file.
 class MergedMessages final : public MessageStream {
  public:
-  // `kept_path` names the existing file in a failure.
+  // `kept_path` names the existing file in a failure; `mark` is marked when the existing file
+  // is no QIP history to merge into.
   MergedMessages(MessageStream& kept, MessageStream& added, const std::string& kept_path,
-                 NotQipHistory not_qip);
+                 NotQipHistory not_qip, FailureMark mark = {});
   MergedMessages(const MergedMessages&) = delete;
   MergedMessages& operator=(const MergedMessages&) = delete;
 
   bool Next(HistoryMessage& message) override;
-  // Where this merge, the `index`th of several, writes its index when the existing file is no
-  // QIP history to merge into; unless another failure was marked first.
-  void MarkFailure(int* failed, int index) {
-    failed_ = failed;
-    index_ = index;
-  }
   // What the merge did: complete once Next gave false.
   const MergeCounts& Counts() const { return counts_; }
 
@@ -111,18 +118,15 @@ class MergedMessages final : public MessageStream {
   MergeCounts counts_;
   std::uint64_t kept_messages_ = 0;
   bool counted_ = false;
-  int* failed_ = nullptr;
-  int index_ = 0;
+  FailureMark mark_;
 };
 
 // Merges each of `added` (converted histories' streams) in its order into the stream of
 // `existing`, in one pass: the result, handed to `output`, is that of merging them one after
-// another. The counts of each merge, in that order. When it raises, `*failed` (when given)
-// tells which merge found the existing file no QIP history, where that was the failure.
+// another. The counts of each merge, in that order. When it raises, `failed` tells which merge
+// found the existing file no QIP history, where that was the failure.
 std::vector<MergeCounts> MergeHistories(ExistingHistory& existing,
                                         const std::vector<MessageStream*>& added,
-                                        MergedOutput& output,
-                                        NotQipHistory not_qip = NotQipHistory::kFail,
-                                        int* failed = nullptr);
+                                        MergedOutput& output, NotQipHistory not_qip, int& failed);
 
 }  // namespace ravelin
