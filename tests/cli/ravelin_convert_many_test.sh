@@ -81,7 +81,9 @@ for round in 1 2 3; do
   "$bin" -r "$work/twice_b" "$work/twice_out" 2>"$work/err_b"
   status_b=$?
   wait "$pid_a"
-  check "two runs at once, round $round" "0 0" "$? $status_b"
+  status_a=$?
+  check "two runs at once, round $round" "0 0" "$status_a $status_b"
+  [ "$status_a $status_b" == "0 0" ] || cat "$work/err_a" "$work/err_b"
 done
 
 finish
