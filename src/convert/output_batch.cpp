@@ -35,14 +35,20 @@ void OutputBatch::Add(int number, const std::string& path, platform::Replacement
   waiting_.push_back({std::move(output), number, path, replaced, other_names, written});
 }
 
-bool OutputBatch::Replaces(const platform::FileIdentity& identity) const {
-  // One handed over may be in place already: its path then leads to the file it wrote.
+bool OutputBatch::Replaces(const platform::FileIdentity& identity, const std::string& path) const {
   auto replaces = [&](const Waiting& waiting) {
     if (waiting.replaced != identity || waiting.replaced_has_other_names) {
       return false;
     }
     const std::optional<platform::FileIdentity> now = platform::IdentityOf(waiting.path);
-    return now == identity || (now && now == waiting.written);
+    if (now == identity) {
+      return true;  // the file is still there, so `path` led to that very file
+    }
+    // One handed over may be in place already: its path then leads to the file it wrote, and
+    // so does `path` if it is the same name. The file it replaced is gone then, and its number
+    // may have been given since to a file that another program wrote under `path`, or that
+    // file may have had a second name that `path` is.
+    return now && now == waiting.written && platform::IdentityOf(path) == now;
   };
   return std::any_of(waiting_.begin(), waiting_.end(), replaces) ||
          std::any_of(placing_.begin(), placing_.end(), replaces);

@@ -33,8 +33,9 @@ class OutputBatch {
   bool Empty() const { return waiting_.empty() && placing_.empty(); }
 
   // Whether an output that waits or is being put in place replaces the file `identity` (of one
-  // name only) at its path.
-  bool Replaces(const platform::FileIdentity& identity) const;
+  // name only), which `path` led to, at its path: whether `path` is that output's name under
+  // another spelling.
+  bool Replaces(const platform::FileIdentity& identity, const std::string& path) const;
 
   // Starts putting the waiting outputs in place when it is due, once those handed over before
   // are in place (their failures told): a new file with nothing waiting before it needs no

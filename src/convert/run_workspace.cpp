@@ -46,7 +46,7 @@ void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const Log
   if (target.entry_has_other_names) {
     return;
   }
-  if (own.IsWritten(*existing) || batch.Replaces(*existing)) {
+  if (own.IsWritten(*existing) || batch.Replaces(*existing, path)) {
     throw EInOutError(met_own, path);
   }
 }

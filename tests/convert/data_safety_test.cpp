@@ -18,6 +18,7 @@
 
 #include "common/errors.h"
 #include "convert/engine.h"
+#include "convert/output_batch.h"
 #include "platform/posix/system_calls.h"
 #include "platform/stop_signals.h"
 #include "support/child_process.h"
@@ -242,6 +243,43 @@ TEST(DataSafety, OutputsLinkedToEachOtherAreNotRefused) {
     EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), "") << text;
     EXPECT_EQ(ReadBytes(destination / "b.txt"), Converted(text));
     EXPECT_EQ(ReadBytes(destination / "a.txt"), Converted("same"));
+  }
+}
+
+// A file that an output of the run replaced may turn up under another name once that output is
+// in place: a second name it was given meanwhile, or its number given to a new file of another
+// program. That file is no output of the run, and the run replaces it as any other. Here the
+// first batch's first old file gets a second name, the last history's output name, before the
+// batch goes in place; the run meets it there once the batch is in place.
+TEST(DataSafety, AReplacedFileMetAgainUnderAnotherNameIsNoOutputOfTheRun) {
+  TempDir source;
+  TempDir destination;
+  const int count = static_cast<int>(OutputBatch::kSize) + 2;  // the last one in a second batch
+  auto name_of = [](int i) {
+    return std::string("h").append(std::to_string(100 + i)).append(".txt");
+  };
+  for (int i = 0; i < count; ++i) {
+    AddHistory(source, name_of(i), History(name_of(i)));
+    WriteBytes(destination / name_of(i), "old");
+  }
+  const std::string first = destination / name_of(0);
+  const std::string last = destination / name_of(count - 1);
+  test::RecordingObserver observer;
+  observer.after_file = [&](int number) {
+    if (number == 0) {
+      ASSERT_EQ(unlink(last.c_str()), 0);
+      ASSERT_EQ(link(first.c_str(), last.c_str()), 0);
+    } else if (number == count - 2) {
+      // The first batch goes in place on a thread of its own: waited for until it is there.
+      while (ReadBytes(first) != Converted(name_of(0))) {
+        sched_yield();
+      }
+    }
+  };
+  EXPECT_EQ(test::ConvertFolder(source.Path(), destination.Path(), observer), "");
+  EXPECT_EQ(observer.failures, Names{});
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(ReadBytes(destination / name_of(i)), Converted(name_of(i))) << name_of(i);
   }
 }
 
