@@ -79,6 +79,8 @@ class Replacement {
 
   // Appends bytes to the new file.
   Outcome Write(const char* data, std::size_t size);
+  // Appends the bytes of `pieces`, one after another, in one write where the system has one.
+  Outcome Write(std::span<const std::string_view> pieces);
 
   // After the last byte: lets go of what keeping it no longer needs (the old file, and the new
   // one when it turned out unchanged), and starts writing a new file's bytes to disk when they

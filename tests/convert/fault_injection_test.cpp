@@ -97,8 +97,11 @@ TEST_F(FaultTest, InjectedFailuresStopTheRunAndLoseNothing) {
       {"read fails", with([](auto& c) { c.read = FailingRead; }), EIO, "I/O error 5"},
       {"permission bits cannot be kept", with([](auto& c) { c.fchmod = FailingFchmod; }), EIO,
        "I/O error 5"},
-      {"disk full while writing", with([](auto& c) { c.write = FailingWrite; }), ENOSPC,
-       "I/O error 28"},
+      {"disk full while writing", with([](auto& c) {
+         c.write = FailingWrite;
+         c.writev = FailingWritev;
+       }),
+       ENOSPC, "I/O error 28"},
       {"flush to disk fails", with([](auto& c) { c.fsync = FailingFsync; }), ENOSPC,
        "I/O error 28"},
       {"close reports a lost write", with([](auto& c) { c.close = FailingClose; }), EIO,

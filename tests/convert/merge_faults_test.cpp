@@ -86,7 +86,12 @@ TEST_F(MergeFaultTest, AFailureAtAnyPointLeavesTheExistingFileAsItWas) {
   const Case cases[] = {
       {"reading the history", [](auto& c) { c.read = FailingRead; }, EIO, "I/O error 5"},
       {"reading the existing file", [](auto& c) { c.pread = FailingPread; }, EIO, "I/O error 5"},
-      {"writing", [](auto& c) { c.write = FailingWrite; }, ENOSPC, "I/O error 28"},
+      {"writing",
+       [](auto& c) {
+         c.write = FailingWrite;
+         c.writev = FailingWritev;
+       },
+       ENOSPC, "I/O error 28"},
       {"keeping the permission bits", [](auto& c) { c.fchmod = FailingFchmod; }, EIO,
        "I/O error 5"},
       {"flushing", [](auto& c) { c.fsync = FailingFsync; }, EIO, "I/O error 5"},

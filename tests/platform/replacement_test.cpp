@@ -57,7 +57,8 @@ TEST(Replacement, IsNamelessUntilKept) {
   EXPECT_EQ(test::ReadBytes(dir / "D[i]Chat_hist_x.txt"), "abc");
 }
 
-// What follows the old file's bytes when they begin the new file, however the blocks fall.
+// What follows the old file's bytes when they begin the new file, however the blocks fall, and
+// whether they come a call each or in one call.
 TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
   struct Case {
     const char* old;
@@ -77,16 +78,59 @@ TEST(Replacement, TellsWhatFollowsAnOldFileThatBeginsTheNewOne) {
       {"ab", {"ab" + long_tail}, long_tail.substr(0, Replacement::kAfterOld)},
   };
   for (const Case& c : cases) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "out.txt", c.old);
-    Replacement r = test::CreatedReplacement(dir / "out.txt");
-    for (const std::string& block : c.blocks) {
-      ASSERT_FALSE(r.Write(block.data(), block.size()));
+    for (const bool gathered : {false, true}) {
+      test::TempDir dir;
+      test::WriteBytes(dir / "out.txt", c.old);
+      Replacement r = test::CreatedReplacement(dir / "out.txt");
+      if (gathered) {
+        const std::vector<std::string_view> pieces(c.blocks.begin(), c.blocks.end());
+        ASSERT_FALSE(r.Write(pieces));
+      } else {
+        for (const std::string& block : c.blocks) {
+          ASSERT_FALSE(r.Write(block.data(), block.size()));
+        }
+      }
+      const auto after = r.WrittenAfterOld();
+      EXPECT_EQ(after ? std::optional<std::string>(*after) : std::nullopt, c.after)
+          << c.old << " then " << c.blocks.size() << " blocks" << (gathered ? " in one call" : "");
     }
-    const auto after = r.WrittenAfterOld();
-    EXPECT_EQ(after ? std::optional<std::string>(*after) : std::nullopt, c.after)
-        << c.old << " then " << c.blocks.size() << " blocks";
   }
+}
+
+// Pieces written in one call arrive whole and in order, however little the system takes at a
+// time and however often it is interrupted; a failure is the replacement's.
+TEST(Replacement, WritesPiecesInOneCallWholeAndInOrder) {
+  static int calls;
+  calls = 0;
+  test::SwappedCalls restore;
+  // Three bytes at most each time, and every third call interrupted before it writes anything.
+  Calls().writev = [](int fd, const struct iovec* pieces, int count) -> ssize_t {
+    if (++calls % 3 == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (pieces[i].iov_len > 0) {
+        return ::write(fd, pieces[i].iov_base, std::min<std::size_t>(pieces[i].iov_len, 3));
+      }
+    }
+    return 0;
+  };
+  const std::vector<std::string_view> pieces = {"first ", "", "second, longer ", "x", "", "end"};
+  test::TempDir dir;
+  Replacement r = test::CreatedReplacement(dir / "out.txt");
+  ASSERT_FALSE(r.Write(pieces));
+  ASSERT_FALSE(r.Write(pieces));
+  ASSERT_FALSE(r.Keep());
+  EXPECT_EQ(test::ReadBytes(dir / "out.txt"), "first second, longer xendfirst second, longer xend");
+
+  Calls().writev = test::failing_calls::FailingWritev;
+  test::failing_calls::fail_errno = ENOSPC;
+  test::failing_calls::calls_before_failure = 0;
+  Replacement full = test::CreatedReplacement(dir / "full.txt");
+  const std::optional<Failure> failure = full.Write(pieces);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, ENOSPC);
 }
 
 // What the final name holds, told alike by Inspect, which makes nothing, and by Create.

@@ -15,7 +15,8 @@ namespace ravelin::platform {
 namespace {
 
 // An output whose bytes equal the file of its name leaves that file alone (same file, same
-// times); any difference, a shorter or longer output included, replaces it.
+// times); any difference, a shorter or longer output included, replaces it. The bytes come a
+// call each, or all in one call.
 TEST(Replacement, LeavesAnUnchangedFileAlone) {
   struct Case {
     const char* name;
@@ -35,27 +36,34 @@ TEST(Replacement, LeavesAnUnchangedFileAlone) {
       {"empty, old was not", "abc", {}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    test::WriteBytes(dir / "out.txt", c.old_bytes);
-    // Written long ago, so that a file put in its place now shows other times.
-    std::filesystem::last_write_time(
-        dir / "out.txt",
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
-    const auto before = IdentityOf(dir / "out.txt");
-    const auto written = std::filesystem::last_write_time(dir / "out.txt");
-    Replacement r = test::CreatedReplacement(dir / "out.txt");
-    std::string expected;
-    for (const std::string& bytes : c.writes) {
-      ASSERT_FALSE(r.Write(bytes.data(), bytes.size()));
-      expected += bytes;
+    for (const bool gathered : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (gathered ? ", in one call" : ""));
+      test::TempDir dir;
+      test::WriteBytes(dir / "out.txt", c.old_bytes);
+      // Written long ago, so that a file put in its place now shows other times.
+      std::filesystem::last_write_time(
+          dir / "out.txt",
+          std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+      const auto before = IdentityOf(dir / "out.txt");
+      const auto written = std::filesystem::last_write_time(dir / "out.txt");
+      Replacement r = test::CreatedReplacement(dir / "out.txt");
+      std::string expected;
+      for (const std::string& bytes : c.writes) {
+        if (!gathered) {
+          ASSERT_FALSE(r.Write(bytes.data(), bytes.size()));
+        }
+        expected += bytes;
+      }
+      if (gathered) {
+        ASSERT_FALSE(r.Write(std::vector<std::string_view>(c.writes.begin(), c.writes.end())));
+      }
+      EXPECT_EQ(r.Unchanged(), c.unchanged);
+      ASSERT_FALSE(r.Keep());
+      EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
+      EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
+      EXPECT_EQ(std::filesystem::last_write_time(dir / "out.txt") == written, c.unchanged);
+      EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
     }
-    EXPECT_EQ(r.Unchanged(), c.unchanged);
-    ASSERT_FALSE(r.Keep());
-    EXPECT_EQ(test::ReadBytes(dir / "out.txt"), expected);
-    EXPECT_EQ(IdentityOf(dir / "out.txt") == before, c.unchanged);
-    EXPECT_EQ(std::filesystem::last_write_time(dir / "out.txt") == written, c.unchanged);
-    EXPECT_EQ(test::NamesIn(dir.Path()), (std::vector<std::string>{"out.txt"}));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,9 @@ inline ssize_t FailingPread(int fd, void* buffer, std::size_t size, off_t offset
 }
 inline ssize_t FailingWrite(int fd, const void* data, std::size_t size) {
   return Due() ? (errno = fail_errno, -1) : ::write(fd, data, size);
+}
+inline ssize_t FailingWritev(int fd, const struct iovec* pieces, int count) {
+  return Due() ? (errno = fail_errno, -1) : ::writev(fd, pieces, count);
 }
 inline int FailingFsync(int fd) {
   return Due() ? (errno = fail_errno, -1) : ::fsync(fd);

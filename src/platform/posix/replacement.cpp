@@ -1,9 +1,11 @@
 #include "platform/replacement.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,6 +127,42 @@ Outcome WriteAll(int file, const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+// The pieces one after another, in one call for all of them as far as the system takes them:
+// a call a piece costs the file system its locks and time stamps each time.
+Outcome WriteAll(int file, std::span<const std::string_view> pieces) {
+  if (pieces.size() == 1) {
+    return WriteAll(file, pieces[0].data(), pieces[0].size());
+  }
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (std::string_view bytes : pieces) {
+    if (!bytes.empty()) {
+      left.push_back({const_cast<char*>(bytes.data()), bytes.size()});
+    }
+  }
+  std::size_t first = 0;
+  while (first < left.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+    ssize_t n = Calls().writev(file, left.data() + first, count);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return FailureFromErrno(errno);
+    }
+    for (auto done = static_cast<std::size_t>(n); done > 0;) {
+      const std::size_t take = std::min(done, left[first].iov_len);
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + take;
+      left[first].iov_len -= take;
+      done -= take;
+      if (left[first].iov_len == 0) {
+        ++first;
+      }
+    }
   }
   return std::nullopt;
 }
@@ -537,32 +575,42 @@ OutputTarget Replacement::Target() const {
 }
 
 Outcome Replacement::Write(const char* data, std::size_t size) {
+  const std::string_view bytes(data, size);
+  return Write({&bytes, 1});
+}
+
+Outcome Replacement::Write(std::span<const std::string_view> pieces) {
   if (!state_ || state_->file == kNoFile) {
     return NotOpenFailure();
   }
   State& r = *state_;
-  if (r.same) {
-    // The bytes of this block that the old file has a place for.
-    const std::size_t within = static_cast<std::size_t>(
-        std::min<std::uint64_t>(size, r.old_size > r.written ? r.old_size - r.written : 0));
-    const bool held = OldFileHolds(static_cast<int>(r.old_file), r.written, data, within);
-    if (!held || within < size) {
-      r.same = false;
-      r.old_is_prefix = held && r.old_size > 0;
-      CloseQuietly(r.old_file);
+  std::uint64_t at = r.written;  // where the piece goes in the new file
+  for (std::string_view bytes : pieces) {
+    const std::size_t size = bytes.size();
+    if (r.same) {
+      // The bytes of this piece that the old file has a place for.
+      const std::size_t within = static_cast<std::size_t>(
+          std::min<std::uint64_t>(size, r.old_size > at ? r.old_size - at : 0));
+      const bool held = OldFileHolds(static_cast<int>(r.old_file), at, bytes.data(), within);
+      if (!held || within < size) {
+        r.same = false;
+        r.old_is_prefix = held && r.old_size > 0;
+        CloseQuietly(r.old_file);
+      }
     }
-  }
-  if (r.old_is_prefix && r.after_old.size() < kAfterOld) {
-    const std::uint64_t from = std::max(r.written, r.old_size) - r.written;
-    if (from < size) {
-      const std::string_view more(data + from, size - static_cast<std::size_t>(from));
-      r.after_old.append(more.substr(0, kAfterOld - r.after_old.size()));
+    if (r.old_is_prefix && r.after_old.size() < kAfterOld) {
+      const std::uint64_t from = std::max(at, r.old_size) - at;
+      if (from < size) {
+        const std::string_view more = bytes.substr(static_cast<std::size_t>(from));
+        r.after_old.append(more.substr(0, kAfterOld - r.after_old.size()));
+      }
     }
+    at += size;
   }
-  if (auto failure = WriteAll(static_cast<int>(r.file), data, size)) {
+  if (auto failure = WriteAll(static_cast<int>(r.file), pieces)) {
     return failure;
   }
-  r.written += size;
+  r.written = at;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace ravelin::platform {
@@ -15,7 +16,7 @@ int OpenUnnamed(int folder, mode_t mode) {
 }  // namespace
 
 SystemCalls& Calls() {
-  static SystemCalls calls{::read,  ::pread,    ::write,     ::fsync,  ::syncfs,
+  static SystemCalls calls{::read,  ::pread,    ::write,     ::writev, ::fsync,    ::syncfs,
                            ::close, ::renameat, ::renameat2, ::fchmod, OpenUnnamed};
   return calls;
 }

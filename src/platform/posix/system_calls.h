@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 
@@ -12,6 +13,7 @@ struct SystemCalls {
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
+  ssize_t (*writev)(int fd, const struct iovec* pieces, int count);
   int (*fsync)(int fd);
   int (*syncfs)(int fd);
   int (*close)(int fd);

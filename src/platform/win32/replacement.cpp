@@ -307,6 +307,15 @@ Outcome Replacement::Write(const char* data, std::size_t size) {
   return std::nullopt;
 }
 
+Outcome Replacement::Write(std::span<const std::string_view> pieces) {
+  for (std::string_view bytes : pieces) {
+    if (auto failure = Write(bytes.data(), bytes.size())) {
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
 bool Replacement::Unchanged() const {
   return state_ && state_->IsUnchanged();
 }
