@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "convert/spin_wait.h"
+
 namespace ravelin {
 
 BackgroundTask::~BackgroundTask() {
@@ -19,6 +21,7 @@ void BackgroundTask::Start(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     task_ = std::move(task);
+    busy_.store(true, std::memory_order_release);
   }
   if (!thread_.joinable()) {
     thread_ = std::thread([this] { Work(); });
@@ -27,6 +30,7 @@ void BackgroundTask::Start(std::function<void()> task) {
 }
 
 void BackgroundTask::Wait() {
+  SpinUntil([this] { return !busy_.load(std::memory_order_acquire); });
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !task_; });
   if (std::exception_ptr failure = std::exchange(failure_, nullptr)) {
@@ -37,6 +41,11 @@ void BackgroundTask::Wait() {
 void BackgroundTask::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (!task_ && !stop_) {
+      lock.unlock();
+      SpinUntil([this] { return busy_.load(std::memory_order_acquire); });
+      lock.lock();
+    }
     changed_.wait(lock, [this] { return task_ || stop_; });
     if (task_) {
       std::function<void()> task = task_;
@@ -50,6 +59,7 @@ void BackgroundTask::Work() {
       lock.lock();
       failure_ = failure;
       task_ = nullptr;
+      busy_.store(false, std::memory_order_release);
       changed_.notify_all();
     } else {
       return;

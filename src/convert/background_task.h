@@ -2,6 +2,7 @@
 // there while it converts the next files.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -35,6 +36,9 @@ class BackgroundTask {
   std::function<void()> task_;  // handed over and not yet ended, when set
   std::exception_ptr failure_;
   bool stop_ = false;
+  // Set from a Start until its task has ended: what the two sides wait for awake a short while
+  // before they sleep on `changed_`.
+  std::atomic<bool> busy_{false};
 };
 
 }  // namespace ravelin
