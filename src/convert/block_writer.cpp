@@ -4,8 +4,9 @@
 
 namespace ravelin {
 
-void BlockWriter::Start(platform::Replacement& output, std::string_view bytes) {
-  thread_.Start([this, &output, bytes] { failure_ = output.Write(bytes.data(), bytes.size()); });
+void BlockWriter::Start(platform::Replacement& output, std::span<const std::string_view> pieces) {
+  pieces_.assign(pieces.begin(), pieces.end());
+  thread_.Start([this, &output] { failure_ = output.Write(pieces_); });
 }
 
 platform::Outcome BlockWriter::Wait() {

@@ -1,7 +1,9 @@
 // Writing a large output on the second core while the first converts its next block.
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "convert/background_task.h"
 #include "platform/replacement.h"
@@ -13,15 +15,17 @@ namespace ravelin {
 // fills another: the caller waits for the first before it hands the next over.
 class BlockWriter {
  public:
-  // Starts writing `bytes` (which stay untouched until Wait returns) into `output`.
-  void Start(platform::Replacement& output, std::string_view bytes);
+  // Starts writing `pieces`, one after another, into `output`; their bytes stay untouched
+  // until Wait returns.
+  void Start(platform::Replacement& output, std::span<const std::string_view> pieces);
   // Waits until the block handed over last is written; its failure, if any, told once. At once
   // when no block is handed over.
   platform::Outcome Wait();
 
  private:
-  platform::Outcome failure_;  // the last block's, set on the thread
-  BackgroundTask thread_;      // last: ended before what its task writes to goes
+  std::vector<std::string_view> pieces_;  // the thread's, until Wait returns
+  platform::Outcome failure_;             // the last block's, set on the thread
+  BackgroundTask thread_;                 // last: ended before what its task writes to goes
 };
 
 }  // namespace ravelin

@@ -76,6 +76,19 @@ class LineConverter {
   // Whether TakePlainLines may be given lines now: at a line's start, the leading lines done.
   bool TakesPlainLines() const { return state_ == State::kLineStart && leading_ == 0; }
 
+  // A converter at a line's start after the leading lines, for lines further on in a history:
+  // all a line's conversion depends on there is whether the line before it is a DiChat marker
+  // line, `after_marker`.
+  static LineConverter AtLineStart(bool after_marker) {
+    LineConverter converter;
+    converter.leading_ = 0;
+    converter.after_marker_ = after_marker;
+    return converter;
+  }
+  // Whether the line last taken is a DiChat marker line: while TakesPlainLines, what the next
+  // line's conversion depends on.
+  bool AfterMarker() const { return after_marker_; }
+
   // Converts the whole lines at the start of `bytes` (their bytes as they stand in the file)
   // in bulk, as far as they need no more than their markers and headers changed: lines that
   // end with CR LF and hold no other CR, no LF alone and no end-of-file mark. Text lines go out

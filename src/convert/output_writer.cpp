@@ -27,17 +27,19 @@ void OutputWriter::Wait() {
   }
 }
 
-void OutputWriter::HandOver(std::string_view bytes) {
+void OutputWriter::HandOver(std::span<const std::string_view> pieces) {
   Wait();
   if (in_parallel_) {
-    writer_.Start(output_, bytes);
-  } else if (auto failure = output_.Write(bytes.data(), bytes.size())) {
+    writer_.Start(output_, pieces);
+    return;
+  }
+  if (auto failure = output_.Write(pieces)) {
     throw EInOutError(*failure, path_);
   }
 }
 
-void OutputWriter::WriteBlock(std::string_view bytes) {
-  HandOver(bytes);
+void OutputWriter::WriteBlock(std::span<const std::string_view> pieces) {
+  HandOver(pieces);
 }
 
 void OutputWriter::Write(std::string_view bytes) {
@@ -50,7 +52,8 @@ void OutputWriter::Write(std::string_view bytes) {
     filled_ += take;
     bytes.remove_prefix(take);
     if (filled_ == kBlock) {
-      HandOver(std::string_view(blocks_[filling_].get(), filled_));
+      const std::string_view block(blocks_[filling_].get(), filled_);
+      HandOver({&block, 1});
       filling_ = 1 - filling_;
       filled_ = 0;
     }
@@ -59,7 +62,8 @@ void OutputWriter::Write(std::string_view bytes) {
 
 void OutputWriter::Finish() {
   if (filled_ > 0) {
-    HandOver(std::string_view(blocks_[filling_].get(), filled_));
+    const std::string_view block(blocks_[filling_].get(), filled_);
+    HandOver({&block, 1});
     filled_ = 0;
   }
   Wait();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,10 @@ class OutputWriter final : public OutputSink {
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
 
-  // Hands over a block the caller keeps untouched until its next call here: the bytes are not
-  // copied. Raises EInOutError, naming the path, when an earlier block failed.
-  void WriteBlock(std::string_view bytes);
+  // Hands over a block, in pieces that follow one another, which the caller keeps untouched
+  // until its next call here: the bytes are not copied. Raises EInOutError, naming the path,
+  // when an earlier block failed.
+  void WriteBlock(std::span<const std::string_view> pieces);
   // Bytes of any size, gathered into blocks of the writer's own (two of them, so that one is
   // filled while the other is written).
   void Write(std::string_view bytes) override;
@@ -35,7 +37,7 @@ class OutputWriter final : public OutputSink {
   void Finish();
 
  private:
-  void HandOver(std::string_view bytes);
+  void HandOver(std::span<const std::string_view> pieces);
   void Wait();
 
   BlockWriter& writer_;

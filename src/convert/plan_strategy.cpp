@@ -81,8 +81,8 @@ class PlanStrategy final : public OutputStrategy {
       }
     }
     std::uint64_t size = 0;
-    const OutputChange change =
-        PlannedChange(source, w_.converted[0], compared ? &old : nullptr, progress, size);
+    const OutputChange change = PlannedChange(source, w_.converted[0], compared ? &old : nullptr,
+                                              progress, size, &w_.parts);
     old.Close();
     OutputResult result = OutputChange::kNew;
     if (compared && change == OutputChange::kUnchanged) {

@@ -8,8 +8,8 @@
 namespace ravelin {
 
 OutputChange PlannedChange(LogReader& source, LineBlock& block, ExistingHistory* existing,
-                           RunContext& context, std::uint64_t& size) {
-  ConvertedHistory conversion(source, block);
+                           RunContext& context, std::uint64_t& size, PartedConversion* parts) {
+  ConvertedHistory conversion(source, block, parts);
   ConvertedBlocks converted(conversion, context);
   constexpr std::size_t kChunk = 64 * 1024;
   std::unique_ptr<char[]> old_bytes;

@@ -63,15 +63,17 @@ class ReplaceStrategy final : public OutputStrategy {
   // costs little more than the conversion alone.
   void WriteConverted(LogReader& source, platform::Replacement& output, const std::string& path,
                       FileProgress& progress) {
-    ConvertedHistory converted(source, w_.converted[0]);
+    ConvertedHistory converted(source, w_.converted[0], &w_.parts);
     OutputWriter writer(w_.writer, output, path, source.SizeWhenOpened());
-    std::string_view bytes;
+    ConvertedPieces pieces;
     head_.clear();
-    for (int next = 0; converted.Next(w_.converted[next], bytes); next = 1 - next) {
-      if (head_.size() < kQipRightMarkerLine.size()) {
-        head_.append(bytes.substr(0, kQipRightMarkerLine.size() - head_.size()));
+    for (int next = 0; converted.Next(w_.converted[next], pieces); next = 1 - next) {
+      for (std::string_view bytes : pieces) {
+        if (head_.size() < kQipRightMarkerLine.size()) {
+          head_.append(bytes.substr(0, kQipRightMarkerLine.size() - head_.size()));
+        }
       }
-      writer.WriteBlock(bytes);
+      writer.WriteBlock(pieces.Views());
       progress.BetweenBlocks();
     }
     writer.Finish();

@@ -15,6 +15,7 @@
 #include "convert/file_progress.h"
 #include "convert/output_batch.h"
 #include "convert/own_files.h"
+#include "convert/parted_conversion.h"
 #include "platform/replacement.h"
 #include "textio/buffers.h"
 #include "textio/line_block.h"
@@ -62,6 +63,7 @@ class RunWorkspace {
   std::deque<TextBuffers> copy_buffers;
   std::deque<LineBlock> copy_blocks;
   BlockWriter writer;
+  PartedConversion parts;  // the plain lines of a large history, on several cores at once
   OutputBatch batch;
   OwnFiles own;  // and a dry run's outputs, as the run would leave them
 

@@ -5,9 +5,11 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "convert/converted_history.h"
 #include "convert/line_converter.h"
+#include "convert/parted_conversion.h"
 #include "support/temp_dir.h"
 #include "textio/buffers.h"
 #include "textio/log_reader.h"
@@ -80,17 +82,49 @@ std::string LineByLine(const std::string& path) {
   return out.bytes;
 }
 
-// The history's conversion as a run makes it: plain lines in bulk, the rest line by line.
-std::string InBlocks(const std::string& path) {
+// The history's conversion as a run makes it: plain lines in bulk (with `parts`, on several
+// cores), the rest line by line.
+std::string InBlocks(const std::string& path, PartedConversion* parts = nullptr) {
   TextBuffers buffers;
   LogReader reader(buffers);
   reader.Open(path);
   LineBlock block(TextBuffers::kBlockSize);
-  ConvertedHistory converted(reader, block);
+  ConvertedHistory converted(reader, block, parts);
   std::string out;
   std::string_view bytes;
   while (converted.Next(bytes)) {
     out.append(bytes);
+  }
+  return out;
+}
+
+// The same as a conversion writes it out: a call's pieces at a time, the caller taking turns
+// with two blocks. Each call's pieces must stay as they were through the call after it, while
+// they are written out; `pieces_seen` counts the most pieces one call gave.
+std::string InPieces(const std::string& path, PartedConversion* parts, std::size_t& pieces_seen) {
+  TextBuffers buffers;
+  LogReader reader(buffers);
+  reader.Open(path);
+  LineBlock blocks[2] = {LineBlock(TextBuffers::kBlockSize), LineBlock(TextBuffers::kBlockSize)};
+  ConvertedHistory converted(reader, blocks[0], parts);
+  std::string out;
+  ConvertedPieces pieces;
+  std::vector<std::string_view> before;
+  std::string before_bytes;
+  pieces_seen = 0;
+  for (int next = 0; converted.Next(blocks[next], pieces); next = 1 - next) {
+    std::string still;
+    for (std::string_view piece : before) {
+      still.append(piece);
+    }
+    EXPECT_TRUE(still == before_bytes) << "the pieces of the call before changed";
+    before.assign(pieces.begin(), pieces.end());
+    before_bytes.clear();
+    for (std::string_view piece : pieces) {
+      before_bytes.append(piece);
+    }
+    out.append(before_bytes);
+    pieces_seen = std::max(pieces_seen, pieces.Views().size());
   }
   return out;
 }
@@ -138,6 +172,78 @@ TEST(ConvertedHistory, BlocksConvertAsLineByLine) {
     test::TempDir dir;
     test::WriteBytes(dir / "h.txt", c.bytes);
     EXPECT_TRUE(InBlocks(dir / "h.txt") == LineByLine(dir / "h.txt")) << c.name;
+  }
+}
+
+// A random history of marker lines, headers, text and lines that begin with dashes, dense in
+// what changes a line's conversion; with `odd`, lone CRs, LF alone and end-of-file marks too.
+std::string RandomHistory(std::mt19937& random, std::size_t size, bool odd) {
+  const char* const lines[] = {"--->>>---",
+                               "---<<<---",
+                               "#Fox%%24.12.2007 18:05:33%%",
+                               "#A",
+                               "",
+                               "Hello, world",
+                               "-",
+                               "--",
+                               "--->>>--",
+                               "x--->>>---",
+                               "--->>>------<<<---",
+                               "--->>>--- ",
+                               "-------------------------------------->-",
+                               "x"};
+  std::string text = "1\r\n2\r\n3\r\n4\r\n5\r\n";
+  while (text.size() < size) {
+    const std::size_t pick = random() % (std::size(lines) + 2);
+    if (pick < std::size(lines)) {
+      text += lines[pick];
+    } else {
+      text.append(random() % 300, static_cast<char>('a' + random() % 26));
+    }
+    if (odd && random() % 40 == 0) {
+      const char* const odd_bytes[] = {"a\rb", "\n", "\x1a", "\r"};
+      text += odd_bytes[random() % std::size(odd_bytes)];
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The plain lines of a history taken in parts, cut anywhere, give what the line-by-line rules
+// give: parts of every size and count, histories with lines the parts do not take and without.
+TEST(ConvertedHistory, PartsConvertAsLineByLine) {
+  std::mt19937 random(28);
+  test::TempDir dir;
+  for (int round = 0; round < 1500; ++round) {
+    const bool odd = round % 3 == 0;
+    const std::string bytes = RandomHistory(random, 200 + random() % 20000, odd);
+    test::WriteBytes(dir / "h.txt", bytes);
+    PartedConversion parts(2 + random() % 3, 1 + random() % 500);
+    std::size_t pieces = 0;
+    const std::string expected = LineByLine(dir / "h.txt");
+    ASSERT_TRUE(InPieces(dir / "h.txt", &parts, pieces) == expected)
+        << "round " << round << ", " << parts.Parts() << " parts of " << parts.MinimumPart();
+    ASSERT_TRUE(InBlocks(dir / "h.txt", &parts) == expected) << "round " << round;
+  }
+}
+
+// A history of many blocks goes in parts block after block, the parts of the machine's size;
+// lines the parts do not take, here and there, are taken line by line and the parts go on.
+TEST(ConvertedHistory, ALargeHistoryGoesInParts) {
+  std::mt19937 random(5);
+  const std::string plain = RandomHistory(random, 3 << 20, false);
+  std::string with_odd = plain;
+  for (std::size_t at : {std::size_t{700000}, std::size_t{1400000}, std::size_t{2500000}}) {
+    with_odd.insert(with_odd.find("\r\n", at), "\r.");
+  }
+  with_odd.insert(with_odd.find("\r\n", 2000000) + 2, "a\nb\r\n");
+  for (const std::string& bytes : {plain, with_odd}) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "h.txt", bytes);
+    PartedConversion parts(PartedConversion::kMaxParts);
+    std::size_t pieces = 0;
+    EXPECT_TRUE(InPieces(dir / "h.txt", &parts, pieces) == LineByLine(dir / "h.txt"));
+    EXPECT_GT(pieces, 2u);  // the parts were taken
   }
 }
 
