@@ -106,8 +106,8 @@ struct RunOptions {
   // Everything is read and checked as the run would, and nothing is written, created or
   // removed; each file's result tells what the run would do.
   bool dry_run = false;
-  // With `dry_run`: only the files whose outputs exist are read; the others are told as new
-  // once their histories are open. What a window looks at before its run writes anything.
+  // With `dry_run`: only the files whose outputs exist are read; the others are told as new,
+  // their histories not even opened. What a window looks at before its run writes anything.
   bool existing_only = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ class OutputStrategy {
                                                 const std::string& path,
                                                 const std::vector<LogReader*>& sources,
                                                 FileProgress& progress, std::size_t& failed);
+  // The results of files `numbers`, whose output is at `path`, where they need not open their
+  // histories at all; nothing where they do (the others, and every mode but a look at existing
+  // outputs). Raises the failure of the first file.
+  virtual std::optional<std::vector<OutputResult>> WithoutHistories(
+      const std::vector<int>& /*numbers*/, const std::string& /*path*/) {
+    return std::nullopt;
+  }
 };
 
 // The mode `workspace.options` choose.

@@ -2,11 +2,13 @@
 // nothing: the output's target looked at as the run looks at it, then read where the run reads
 // it.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "common/errors.h"
 #include "convert/conversion_merge.h"
 #include "convert/existing_history.h"
+#include "convert/folder_names.h"
 #include "convert/output_strategy.h"
 #include "convert/planned_change.h"
 
@@ -39,6 +41,31 @@ class PlanStrategy final : public OutputStrategy {
     return Plan(numbers, path, sources, progress, failed);
   }
 
+  // A look at the outputs that exist tells an output without a file as new with no reading:
+  // its histories are not opened at all. Where its folder's names, read once, hold none like
+  // its name, it is not even looked at (the run looks at it before it writes, and meets a file
+  // that appeared meanwhile).
+  std::optional<std::vector<OutputResult>> WithoutHistories(const std::vector<int>& numbers,
+                                                            const std::string& path) override {
+    if (!w_.options.existing_only) {
+      return std::nullopt;
+    }
+    platform::OutputTarget target;
+    if (!surely_new_.SurelyNew(path)) {
+      const auto inspected = platform::Replacement::Inspect(path, &w_.session);
+      if (!inspected) {
+        throw EInOutError(inspected.failure(), path);
+      }
+      target = *inspected;
+      if (target.entry) {
+        return std::nullopt;
+      }
+    }
+    w_.RefuseOwnFiles(numbers.front(), path, nullptr, target);
+    w_.own.AddWritten(path, target.entry, target.folder_ignores_case);
+    return std::vector<OutputResult>(numbers.size(), OutputResult(OutputChange::kNew));
+  }
+
  private:
   std::vector<OutputResult> Plan(const std::vector<int>& numbers, const std::string& path,
                                  const std::vector<LogReader*>& sources, FileProgress& progress,
@@ -49,7 +76,7 @@ class PlanStrategy final : public OutputStrategy {
       throw EInOutError(inspected.failure(), path);
     }
     const platform::OutputTarget& target = *inspected;
-    w_.RefuseOwnFiles(numbers.front(), path, *sources.front(), target);
+    w_.RefuseOwnFiles(numbers.front(), path, sources.front(), target);
     std::vector<OutputResult> results =
         w_.options.merge
             ? PlanMerge(path, sources, target, progress, failed)
@@ -141,6 +168,7 @@ class PlanStrategy final : public OutputStrategy {
   }
 
   RunWorkspace& w_;
+  FolderNames surely_new_;
 };
 
 }  // namespace

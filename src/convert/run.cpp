@@ -96,6 +96,16 @@ std::exception_ptr Run::OutOfMemory(int number) {
 }
 
 std::vector<OutputResult> Run::ConvertOnce(const std::vector<int>& files, std::size_t& failed) {
+  failed = 0;
+  if (workspace_.options.existing_only) {
+    if (auto results =
+            strategy_->WithoutHistories(files, workspace_.list.OutputPath(files.front()))) {
+      for (int number : files) {
+        workspace_.observer.Started(number, 0);
+      }
+      return *results;
+    }
+  }
   while (workspace_.copy_buffers.size() + 1 < files.size()) {
     workspace_.copy_buffers.emplace_back();
   }

@@ -18,11 +18,11 @@ platform::Replacement RunWorkspace::BeginOutput(int number, const std::string& p
   if (!output) {
     throw EInOutError(output.failure(), path);
   }
-  RefuseOwnFiles(number, path, source, output->Target());
+  RefuseOwnFiles(number, path, &source, output->Target());
   return std::move(*output);
 }
 
-void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const LogReader& source,
+void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const LogReader* source,
                                   const platform::OutputTarget& target) {
   if (options.merge && list.SharesOutputWithPrevious(number)) {
     // Another copy of the history before, merged into the output that one left.
@@ -51,9 +51,9 @@ void RunWorkspace::RefuseOwnFiles(int number, const std::string& path, const Log
   }
 }
 
-void RunWorkspace::RefuseListedHistory(const std::string& path, const LogReader& source,
+void RunWorkspace::RefuseListedHistory(const std::string& path, const LogReader* source,
                                        const platform::FileIdentity& existing) {
-  if (source.Identity() == existing ||
+  if ((source != nullptr && source->Identity() == existing) ||
       own.IsListedHistory(existing, [this] { return list.AllSourcePaths(); })) {
     throw EInOutError(platform::AccessDeniedFailure(platform::kListedHistoryReason), path);
   }

@@ -33,8 +33,9 @@ class RunWorkspace {
   // outputs that the list lets the file share aside).
   platform::Replacement BeginOutput(int number, const std::string& path, const LogReader& source);
   // Refuses an output whose name holds a history of the list or an output of the run: what a
-  // run checks of `target` before it writes, and a dry run alike.
-  void RefuseOwnFiles(int number, const std::string& path, const LogReader& source,
+  // run checks of `target` before it writes, and a dry run alike. `source` is the open history
+  // (none where a look at outputs without files opens none).
+  void RefuseOwnFiles(int number, const std::string& path, const LogReader* source,
                       const platform::OutputTarget& target);
 
   // What replacing the existing output at `path` with the conversion of `source` (read already,
@@ -68,7 +69,7 @@ class RunWorkspace {
   OwnFiles own;  // and a dry run's outputs, as the run would leave them
 
  private:
-  void RefuseListedHistory(const std::string& path, const LogReader& source,
+  void RefuseListedHistory(const std::string& path, const LogReader* source,
                            const platform::FileIdentity& existing);
 };
 

@@ -104,5 +104,19 @@ TEST_F(FatTest, ADryRunPlansTheNamesThatMeet) {
   EXPECT_EQ(run.failures, refused);
 }
 
+// A look at the outputs that exist, as the window takes one before its run, finds a file on the
+// stick whose name is the output's in another letter case.
+TEST_F(FatTest, ALookFindsAnOutputUnderAnotherLetterCase) {
+  TempDir source;
+  WriteBytes(source / "D[i]Chat_hist_Bob.txt", History("Bob.txt"));
+  WriteBytes(source / "D[i]Chat_hist_new.txt", History("new.txt"));
+  WriteBytes(stick + "/bob.txt", Converted("an older Bob"));
+  test::RecordingObserver look;
+  EXPECT_EQ(test::ConvertFolder(source.Path(), stick, look,
+                                {.replace = true, .dry_run = true, .existing_only = true}),
+            "");
+  EXPECT_EQ(look.changes, (std::vector<OutputChange>{OutputChange::kReplaced, OutputChange::kNew}));
+}
+
 }  // namespace
 }  // namespace ravelin

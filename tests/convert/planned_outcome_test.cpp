@@ -202,5 +202,39 @@ TEST(DryRun, PlansWhatTheRunThenDoes) {
   }
 }
 
+// A look at the outputs that exist, as a window takes before its run, reads the histories of
+// those outputs only: a history whose output has no file is told as new without being opened,
+// and a second history of one output name still meets the first. The outputs are found where
+// their folder may be written but not read too, and whatever the letter case of their names.
+TEST(DryRun, ALookAtExistingOutputsOpensOnlyTheirHistories) {
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "a folder that may be read" : "a folder that may not be read");
+    TempDir source;
+    TempDir destination;
+    for (const char* name : {"a", "b"}) {  // pipes, which cannot be read as histories
+      const std::string history = source / ("D[i]Chat_hist_" + std::string(name) + ".txt");
+      ASSERT_EQ(mkfifo(history.c_str(), 0644), 0);
+    }
+    WriteBytes(destination / "b.txt", Converted("b"));
+    WriteBytes(source / "D[i]Chat_hist_c.txt", History("c"));
+    WriteBytes(destination / "c.txt", Converted("old c"));
+    WriteBytes(source / "D[i]Chat_hist_d.txt", History("d"));
+    WriteBytes(source / "d[i]chat_hist_d.txt", History("d"));
+    WriteBytes(source / "D[i]Chat_hist_E.txt", History("e"));
+    WriteBytes(destination / "e.txt", Converted("old e"));  // another name on this system
+    const std::string said = AsUser({source.Path(), destination.Path()}, [&] {
+      if (!readable && chmod(destination.Path().c_str(), 0333) != 0) {
+        return std::string("chmod failed");
+      }
+      return Joined(RunOver(source.Path(), destination.Path(),
+                            {.replace = true, .dry_run = true, .existing_only = true}));
+    });
+    chmod(destination.Path().c_str(), 0755);
+    EXPECT_EQ(said,
+              Joined({"new", "File access denied", "replace", "new",
+                      "File access denied (another output of this run has that name)", "new"}));
+  }
+}
+
 }  // namespace
 }  // namespace ravelin
