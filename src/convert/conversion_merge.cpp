@@ -50,7 +50,7 @@ class MarkedSource final : public MessageSource {
 // One converted history of a merge: its conversion, read for its messages and read again.
 struct ConvertedSide {
   ConvertedSide(const MergedHistory& history, RunContext& context, FailureMark mark)
-      : conversion(history.source, history.block, history.parts),
+      : conversion(history.source, history.block),
         blocks(conversion, context),
         again(history.source.Path(), context),
         marked_blocks(blocks, mark),
@@ -91,10 +91,11 @@ std::vector<MergeCounts> MergeConversions(const std::vector<MergedHistory>& hist
   return MergeConverted(histories, existing, sink, context, NotQipHistory::kFail, failed);
 }
 
-MergeCounts ReplacementLoss(const MergedHistory& history, ExistingHistory& existing,
+MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
                             RunContext& context) {
   int failed = -1;
-  return MergeConverted({history}, existing, nullptr, context, NotQipHistory::kCount, failed)
+  return MergeConverted({{source, block}}, existing, nullptr, context, NotQipHistory::kCount,
+                        failed)
       .front();
 }
 

@@ -8,19 +8,16 @@
 #include "convert/existing_history.h"
 #include "convert/history_merge.h"
 #include "convert/merged_output.h"
-#include "convert/parted_conversion.h"
 #include "convert/run_context.h"
 #include "textio/line_block.h"
 #include "textio/log_reader.h"
 
 namespace ravelin {
 
-// An open history and the block it is converted through; with `parts`, a large history's plain
-// lines are converted on several cores.
+// An open history and the block it is converted through.
 struct MergedHistory {
   LogReader& source;
   LineBlock& block;
-  PartedConversion* parts = nullptr;
 };
 
 // The conversions of `histories` (copies of one history, each open, each with a block of its
@@ -36,7 +33,7 @@ std::vector<MergeCounts> MergeConversions(const std::vector<MergedHistory>& hist
 // What replacing `existing` with the conversion of the open history `source` would lose, found
 // as a merge that writes nothing finds it (so that a message sent twice and held once more by
 // the file than by the history counts): `dropped` and `not_qip` of the counts.
-MergeCounts ReplacementLoss(const MergedHistory& history, ExistingHistory& existing,
+MergeCounts ReplacementLoss(LogReader& source, LineBlock& block, ExistingHistory& existing,
                             RunContext& context);
 
 }  // namespace ravelin

@@ -70,7 +70,7 @@ OutputResult RunWorkspace::LossOfReplacing(const std::string& path, LogReader& s
   // The history's bytes were counted once already: its second reading moves no count, but
   // still gives the front end its moments between blocks.
   progress.ReadingAgain();
-  const MergeCounts counts = ReplacementLoss({source, converted[0], &parts}, existing, progress);
+  const MergeCounts counts = ReplacementLoss(source, converted[0], existing, progress);
   if ((counts.dropped > 0 || counts.not_qip) && !options.replace) {
     throw EReplaceRefused(counts.dropped, counts.not_qip, path);
   }
@@ -88,7 +88,7 @@ std::vector<MergeCounts> RunWorkspace::MergeCopies(const std::vector<LogReader*>
   }
   std::vector<MergedHistory> histories;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    histories.push_back({*sources[i], i == 0 ? converted[0] : copy_blocks[i - 1], &parts});
+    histories.push_back({*sources[i], i == 0 ? converted[0] : copy_blocks[i - 1]});
   }
   int history = -1;
   try {
