@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,11 +215,17 @@ std::string RandomHistory(std::mt19937& random, std::size_t size, bool odd) {
 TEST(ConvertedHistory, PartsConvertAsLineByLine) {
   std::mt19937 random(28);
   test::TempDir dir;
+  std::vector<std::unique_ptr<PartedConversion>> ways;  // made once: each has its threads
+  for (std::size_t parts : {2, 3, 4}) {
+    for (std::size_t minimum : {7, 61, 300}) {
+      ways.push_back(std::make_unique<PartedConversion>(parts, minimum));
+    }
+  }
   for (int round = 0; round < 1500; ++round) {
     const bool odd = round % 3 == 0;
     const std::string bytes = RandomHistory(random, 200 + random() % 20000, odd);
     test::WriteBytes(dir / "h.txt", bytes);
-    PartedConversion parts(2 + random() % 3, 1 + random() % 500);
+    PartedConversion& parts = *ways[random() % ways.size()];
     std::size_t pieces = 0;
     const std::string expected = LineByLine(dir / "h.txt");
     ASSERT_TRUE(InPieces(dir / "h.txt", &parts, pieces) == expected)
