@@ -26,22 +26,6 @@ bool EndsWithMarkerLine(std::string_view bytes, std::size_t start, std::size_t e
   return last == kDiChatRightMarkerLine || last == kDiChatLeftMarkerLine;
 }
 
-// Waits until `value` is no longer `old`: awake a while, then asleep.
-template <class T>
-T AwaitChange(const std::atomic<T>& value, T old) {
-  T now = old;
-  if (SpinUntil([&] { return (now = value.load(std::memory_order_acquire)) != old; })) {
-    return now;
-  }
-  for (;;) {
-    value.wait(old, std::memory_order_acquire);
-    now = value.load(std::memory_order_acquire);
-    if (now != old) {
-      return now;
-    }
-  }
-}
-
 }  // namespace
 
 std::size_t PartedConversion::PartsForThisMachine() {
@@ -57,12 +41,30 @@ PartedConversion::PartedConversion(std::size_t parts, std::size_t minimum_part)
 PartedConversion::~PartedConversion() {
   if (!helpers_.empty()) {
     stop_ = true;
-    round_.fetch_add(1, std::memory_order_release);
-    round_.notify_all();
+    Advance(round_);
     for (std::thread& helper : helpers_) {
       helper.join();
     }
   }
+}
+
+std::uint32_t PartedConversion::AwaitChange(const std::atomic<std::uint32_t>& value,
+                                            std::uint32_t old) {
+  std::uint32_t now = old;
+  auto changed = [&] { return (now = value.load(std::memory_order_acquire)) != old; };
+  if (!SpinUntil(changed)) {
+    std::unique_lock<std::mutex> lock(sleep_mutex_);
+    woken_.wait(lock, changed);
+  }
+  return now;
+}
+
+void PartedConversion::Advance(std::atomic<std::uint32_t>& value) {
+  value.fetch_add(1, std::memory_order_acq_rel);
+  // Taken once after the change, so that a thread about to sleep on it either sees the change
+  // or is asleep already when it is woken.
+  { std::lock_guard<std::mutex> lock(sleep_mutex_); }
+  woken_.notify_all();
 }
 
 void PartedConversion::Help(std::size_t index) {
@@ -79,8 +81,7 @@ void PartedConversion::Help(std::size_t index) {
         failures_[index] = std::current_exception();
       }
     }
-    ended_.fetch_add(1, std::memory_order_acq_rel);
-    ended_.notify_one();
+    Advance(ended_);
   }
 }
 
@@ -93,8 +94,7 @@ void PartedConversion::RunParts(std::size_t parts, const std::function<void(std:
   job_ = &part;
   job_parts_ = parts;
   const std::uint32_t ended = ended_.load(std::memory_order_relaxed);
-  round_.fetch_add(1, std::memory_order_release);
-  round_.notify_all();
+  Advance(round_);
   std::exception_ptr failure;
   try {
     part(0);

@@ -12,10 +12,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -80,6 +82,10 @@ class PartedConversion {
   // all have ended, raising what one raised.
   void RunParts(std::size_t parts, const std::function<void(std::size_t)>& part);
   void Help(std::size_t index);
+  // Waits until `value` is no longer `old`, awake a while, then asleep; its new value.
+  std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old);
+  // Counts `value` up, and wakes whoever sleeps waiting for it.
+  void Advance(std::atomic<std::uint32_t>& value);
 
   std::size_t parts_;
   std::size_t minimum_part_;
@@ -93,6 +99,8 @@ class PartedConversion {
   std::size_t job_parts_ = 0;
   std::vector<std::exception_ptr> failures_;
   bool stop_ = false;
+  std::mutex sleep_mutex_;
+  std::condition_variable woken_;
 };
 
 }  // namespace ravelin
