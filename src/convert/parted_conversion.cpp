@@ -1,11 +1,11 @@
 #include "convert/parted_conversion.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 #include "convert/line_converter.h"
 #include "convert/rules.h"
-#include "convert/spin_wait.h"
 #include "textio/buffers.h"
 
 namespace ravelin {
@@ -35,66 +35,15 @@ std::size_t PartedConversion::PartsForThisMachine() {
 
 PartedConversion::PartedConversion(std::size_t parts, std::size_t minimum_part)
     : parts_(std::clamp<std::size_t>(parts, 1, kMaxParts)),
-      minimum_part_(std::max<std::size_t>(minimum_part, 1)),
-      failures_(parts_) {}
-
-PartedConversion::~PartedConversion() {
-  if (!helpers_.empty()) {
-    stop_ = true;
-    Advance(round_);
-    for (std::thread& helper : helpers_) {
-      helper.join();
-    }
-  }
-}
-
-std::uint32_t PartedConversion::AwaitChange(const std::atomic<std::uint32_t>& value,
-                                            std::uint32_t old) {
-  std::uint32_t now = old;
-  auto changed = [&] { return (now = value.load(std::memory_order_acquire)) != old; };
-  if (!SpinUntil(changed)) {
-    std::unique_lock<std::mutex> lock(sleep_mutex_);
-    woken_.wait(lock, changed);
-  }
-  return now;
-}
-
-void PartedConversion::Advance(std::atomic<std::uint32_t>& value) {
-  value.fetch_add(1, std::memory_order_acq_rel);
-  // Taken once after the change, so that a thread about to sleep on it either sees the change
-  // or is asleep already when it is woken.
-  { std::lock_guard<std::mutex> lock(sleep_mutex_); }
-  woken_.notify_all();
-}
-
-void PartedConversion::Help(std::size_t index) {
-  std::uint32_t seen = 0;
-  for (;;) {
-    seen = AwaitChange(round_, seen);
-    if (stop_) {
-      return;
-    }
-    if (index < job_parts_) {
-      try {
-        (*job_)(index);
-      } catch (...) {
-        failures_[index] = std::current_exception();
-      }
-    }
-    Advance(ended_);
-  }
-}
+      minimum_part_(std::max<std::size_t>(minimum_part, 1)) {}
 
 void PartedConversion::RunParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
-  if (helpers_.empty()) {
-    for (std::size_t i = 1; i < parts_; ++i) {
-      helpers_.emplace_back([this, i] { Help(i); });
-    }
+  while (helpers_.size() + 1 < parts) {
+    helpers_.emplace_back();
   }
-  job_ = &part;
-  job_parts_ = parts;
-  const std::uint32_t ended = ended_.load(std::memory_order_relaxed);
-  Advance(round_);
+  for (std::size_t i = 1; i < parts; ++i) {
+    helpers_[i - 1].Start([&part, i] { part(i); });
+  }
   std::exception_ptr failure;
   try {
     part(0);
@@ -102,15 +51,14 @@ void PartedConversion::RunParts(std::size_t parts, const std::function<void(std:
     failure = std::current_exception();
   }
   // Every helper is waited for, whatever failed: they work on what the caller holds.
-  const std::uint32_t all_ended = ended + static_cast<std::uint32_t>(helpers_.size());
-  for (std::uint32_t now = ended; now != all_ended;) {
-    now = AwaitChange(ended_, now);
-  }
   for (std::size_t i = 1; i < parts; ++i) {
-    if (failures_[i] && !failure) {
-      failure = failures_[i];
+    try {
+      helpers_[i - 1].Wait();
+    } catch (...) {
+      if (!failure) {
+        failure = std::current_exception();
+      }
     }
-    failures_[i] = nullptr;
   }
   if (failure) {
     std::rethrow_exception(failure);

@@ -11,18 +11,14 @@
 // is not trusted.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <exception>
+#include <deque>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "convert/background_task.h"
 #include "textio/line_block.h"
 
 namespace ravelin {
@@ -41,7 +37,6 @@ class PartedConversion {
   // parts - 1 threads of its own, started when first needed.
   explicit PartedConversion(std::size_t parts = PartsForThisMachine(),
                             std::size_t minimum_part = kMinimumPart);
-  ~PartedConversion();
   PartedConversion(const PartedConversion&) = delete;
   PartedConversion& operator=(const PartedConversion&) = delete;
 
@@ -81,26 +76,13 @@ class PartedConversion {
   // Runs part(i) for i from 1 to `parts` - 1 on the helpers and part(0) here, and returns once
   // all have ended, raising what one raised.
   void RunParts(std::size_t parts, const std::function<void(std::size_t)>& part);
-  void Help(std::size_t index);
-  // Waits until `value` is no longer `old`, awake a while, then asleep; its new value.
-  std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old);
-  // Counts `value` up, and wakes whoever sleeps waiting for it.
-  void Advance(std::atomic<std::uint32_t>& value);
 
   std::size_t parts_;
   std::size_t minimum_part_;
-  std::vector<std::thread> helpers_;  // parts_ - 1, started with the first parts
-  // A helper waits for `round_` to change, does its part of `job_`, and counts itself into
-  // `ended_`. Both are waited for by a short spin first: the parts of a large history come
-  // every few tens of microseconds, less than waking a sleeping thread can take.
-  std::atomic<std::uint32_t> round_{0};
-  std::atomic<std::uint32_t> ended_{0};
-  const std::function<void(std::size_t)>* job_ = nullptr;
-  std::size_t job_parts_ = 0;
-  std::vector<std::exception_ptr> failures_;
-  bool stop_ = false;
-  std::mutex sleep_mutex_;
-  std::condition_variable woken_;
+  // Up to parts_ - 1, made with the first parts. Each waits awake a short while for its next
+  // part before it sleeps: a large history's parts come every hundred microseconds or so, less
+  // than waking a sleeping thread can take.
+  std::deque<BackgroundTask> helpers_;
 };
 
 }  // namespace ravelin
