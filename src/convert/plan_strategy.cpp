@@ -3,6 +3,8 @@
 // it.
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -47,17 +49,15 @@ class PlanStrategy final : public OutputStrategy {
   // that appeared meanwhile).
   std::optional<std::vector<OutputResult>> WithoutHistories(const std::vector<int>& numbers,
                                                             const std::string& path) override {
+    looked_.reset();
     if (!w_.options.existing_only) {
       return std::nullopt;
     }
     platform::OutputTarget target;
     if (!surely_new_.SurelyNew(path)) {
-      const auto inspected = platform::Replacement::Inspect(path, &w_.session);
-      if (!inspected) {
-        throw EInOutError(inspected.failure(), path);
-      }
-      target = *inspected;
+      target = TargetOf(path);
       if (target.entry) {
+        looked_.emplace(path, target);  // for the plan of its histories, which come next
         return std::nullopt;
       }
     }
@@ -71,11 +71,7 @@ class PlanStrategy final : public OutputStrategy {
                                  const std::vector<LogReader*>& sources, FileProgress& progress,
                                  std::size_t& failed) {
     failed = 0;
-    const auto inspected = platform::Replacement::Inspect(path, &w_.session);
-    if (!inspected) {
-      throw EInOutError(inspected.failure(), path);
-    }
-    const platform::OutputTarget& target = *inspected;
+    const platform::OutputTarget target = TargetOf(path);
     w_.RefuseOwnFiles(numbers.front(), path, sources.front(), target);
     std::vector<OutputResult> results =
         w_.options.merge
@@ -167,8 +163,24 @@ class PlanStrategy final : public OutputStrategy {
     return results;
   }
 
+  // What the name `path` holds, as a run finds it before it writes; looked at once when
+  // WithoutHistories looked at it just before.
+  platform::OutputTarget TargetOf(const std::string& path) {
+    if (looked_ && looked_->first == path) {
+      platform::OutputTarget target = std::move(looked_->second);
+      looked_.reset();
+      return target;
+    }
+    const auto inspected = platform::Replacement::Inspect(path, &w_.session);
+    if (!inspected) {
+      throw EInOutError(inspected.failure(), path);
+    }
+    return *inspected;
+  }
+
   RunWorkspace& w_;
   FolderNames surely_new_;
+  std::optional<std::pair<std::string, platform::OutputTarget>> looked_;
 };
 
 }  // namespace
